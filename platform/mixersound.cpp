@@ -1,0 +1,3 @@
+#include "mixersound.h"
+
+void MixerSound::mciExecute(const char *) {}
