@@ -56,7 +56,13 @@ public:
 class RecordingSound final : public SoundCommands
 {
 public:
-    void mciExecute(const char *command) override { commands << QString::fromLocal8Bit(command); }
+    void mciExecute(const char *command) override
+    {
+        commands << QString::fromLocal8Bit(command);
+        if (onCommand)
+            onCommand(commands.last());
+    }
 
     QStringList commands;
+    std::function<void(const QString &)> onCommand;
 };

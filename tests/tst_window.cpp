@@ -305,9 +305,9 @@ void TestWindow::backgroundClickChangesNothing()
 {
     HuntFixture hunt;
     Form1 &form = hunt.form;
-    QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(20, 450));
-    QTest::mouseDClick(&form, Qt::LeftButton, {}, QPoint(700, 30));
-    QTest::keyClick(&form, Qt::Key_A);
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(20, 450));
+    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(700, 30));
+    QTest::keyClick(form.windowHandle(), Qt::Key_A);
     QCOMPARE(form.windowTitle(), u"Детище Ж519-го :)"_s);
     QVERIFY(form.Command1->isVisible());
     QVERIFY(!form.tim->isActive());
