@@ -8,24 +8,37 @@
 
 #include <xcb/xcb.h>
 
-FormWindow::FormWindow(QSize clientPixels)
+namespace {
+
+// Drawn at its own size from the top-left corner; what lies beyond the
+// client area is cut off. Only QImage is safe off the GUI thread.
+QImage drawPersistentImage(QSize clientPixels, const QString &backgroundPicture)
+{
+    QImage image(clientPixels, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.drawImage(0, 0, QImage(backgroundPicture));
+    return image;
+}
+
+} // namespace
+
+FormWindow::FormWindow(QSize clientPixels, const QString &backgroundPicture)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , m_persistentImage(clientPixels)
+    , m_drawing(std::async(std::launch::async, drawPersistentImage, clientPixels, backgroundPicture))
 {
     setFixedSize(clientPixels);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_persistentImage.fill(Qt::black);
     centreOnScreen();
     skipTaskbar();
 }
 
-void FormWindow::setBackgroundPicture(const QPixmap &picture)
+const QPixmap &FormWindow::persistentImage()
 {
-    // Drawn at its own size from the top-left corner; what lies beyond the
-    // client area is cut off.
-    QPainter painter(&m_persistentImage);
-    painter.drawPixmap(0, 0, picture);
+    if (m_drawing.valid())
+        m_persistentImage = QPixmap::fromImage(m_drawing.get());
+    return m_persistentImage;
 }
 
 void FormWindow::repaintWindow()
@@ -36,7 +49,7 @@ void FormWindow::repaintWindow()
 void FormWindow::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.drawPixmap(event->rect(), m_persistentImage, event->rect());
+    painter.drawPixmap(event->rect(), persistentImage(), event->rect());
 }
 
 void FormWindow::centreOnScreen()
