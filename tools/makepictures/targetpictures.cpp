@@ -1,6 +1,7 @@
 #include "targetpictures.h"
 
 #include "pixelfont.h"
+#include "prng.h"
 #include "sketch.h"
 
 #include <QRadialGradient>
@@ -25,6 +26,9 @@ constexpr qreal kBodyRx = 27;
 constexpr qreal kBodyRy = 28;
 constexpr qreal kFootY = 83.5;
 constexpr qreal kFootSpread = 11;
+
+constexpr std::uint64_t kCamouflageSeed = 7;
+constexpr int kCamouflagePatches = 34;
 
 enum class Side { Left = -1, Right = 1 };
 
@@ -62,20 +66,43 @@ void drawFeet(Sketch &s, const QColor &colour, qreal scale = 1)
 }
 
 // A flipper hanging from the shoulder; positive degrees swing it outward.
-void drawFlipper(Sketch &s, Side side, qreal degrees, const QBrush &brush)
+QPainterPath flipperPath(Side side, qreal degrees)
 {
-    const QPointF shoulder(kMid + sign(side) * 22, 44);
-    s.painter().save();
-    s.painter().translate(shoulder);
-    s.painter().rotate(-sign(side) * degrees);
-    s.painter().setBrush(brush);
     QPainterPath flipper;
     flipper.moveTo(-4, 0);
     flipper.cubicTo(-6, 10, -3, 22, sign(side) * 1, 26);
     flipper.cubicTo(4, 22, 6, 10, 4, 0);
     flipper.closeSubpath();
-    s.painter().drawPath(flipper);
-    s.painter().restore();
+    const QPointF shoulder(kMid + sign(side) * 22, 44);
+    return QTransform()
+        .translate(shoulder.x(), shoulder.y())
+        .rotate(-sign(side) * degrees)
+        .map(flipper);
+}
+
+void drawFlipper(Sketch &s, Side side, qreal degrees, const QBrush &brush)
+{
+    s.fill(flipperPath(side, degrees), brush);
+}
+
+// A closed blob through points at the given radii, evenly round `centre`,
+// each stretch bulging out so the edge looks splashed.
+QPainterPath splat(QPointF centre, const qreal *radii, int count, qreal turnDegrees)
+{
+    QPainterPath path;
+    auto at = [&](qreal i, qreal radius) {
+        QTransform turn;
+        turn.rotate(turnDegrees + 360.0 * i / count);
+        return centre + turn.map(QPointF(radius, 0));
+    };
+    path.moveTo(at(0, radii[0]));
+    for (int i = 0; i < count; ++i) {
+        const qreal r0 = radii[i];
+        const qreal r1 = radii[(i + 1) % count];
+        path.quadTo(at(i + 0.5, (r0 + r1) * 0.75), at(i + 1, r1));
+    }
+    path.closeSubpath();
+    return path;
 }
 
 // The white face: two round lobes about the eyes that meet above the beak.
@@ -223,6 +250,7 @@ void drawSuited(Sketch &s)
     drawFeet(s, kPenguinYellow, 1.15);
     s.fill(bodyPath(), jacket);
     drawFlipper(s, Side::Right, 10, jacket);
+    s.outline(flipperPath(Side::Right, 10), 0.8, lapel);
 
     // White shirt in the jacket's V, the narrow tie down its middle.
     s.polygon({QPointF(35, 40), QPointF(55, 40), QPointF(kMid, 70)}, shirt);
@@ -293,22 +321,17 @@ void drawSoldier(Sketch &s)
     s.fill(clothes, khaki);
     s.painter().save();
     s.painter().setClipPath(clothes);
-    struct Patch
-    {
-        QPointF centre;
-        qreal rx, ry, degrees;
-        int colour;
-    };
-    constexpr std::array<Patch, 14> kPatches = {{
-        {{30, 48}, 7, 4, 30, 0},  {{52, 44}, 8, 3.5, -20, 1}, {{62, 58}, 6, 4, 50, 2},
-        {{36, 62}, 8, 4, -30, 1}, {{50, 70}, 7, 3.5, 15, 0},  {{24, 70}, 5, 4, 70, 2},
-        {{64, 76}, 6, 3, -10, 1}, {{40, 80}, 7, 3, 5, 2},     {{56, 56}, 4, 2.5, 80, 0},
-        {{18, 52}, 4, 6, 10, 1},  {{72, 50}, 4, 6, -15, 0},   {{69, 64}, 3, 5, 0, 2},
-        {{21, 60}, 3, 4, 0, 0},   {{46, 52}, 5, 2.5, 40, 2},
-    }};
+    // Irregular patches in three colours, scattered from a fixed seed.
     const std::array<QColor, 3> patchColours = {brown, grey, olive};
-    for (const Patch &p : kPatches)
-        s.ellipse(p.centre, p.rx, p.ry, patchColours[static_cast<std::size_t>(p.colour)], p.degrees);
+    Prng prng(kCamouflageSeed);
+    for (int i = 0; i < kCamouflagePatches; ++i) {
+        const QPointF centre(16 + prng.below(58), 36 + prng.below(52));
+        std::array<qreal, 6> radii;
+        for (qreal &r : radii)
+            r = 2 + prng.below(30) / 10.0;
+        s.fill(splat(centre, radii.data(), static_cast<int>(radii.size()), prng.below(60)),
+               patchColours[static_cast<std::size_t>(i) % patchColours.size()]);
+    }
     s.painter().restore();
     // Belt with a buckle between jacket and trousers.
     s.painter().save();
@@ -363,6 +386,8 @@ void drawWorker(Sketch &s)
     for (Side side : {Side::Left, Side::Right})
         drawFlipper(s, side, 12, lilac);
     for (Side side : {Side::Left, Side::Right})
+        s.outline(flipperPath(side, 12), 0.9, lilacDark);
+    for (Side side : {Side::Left, Side::Right})
         s.ellipse(QPointF(kMid + sign(side) * 25.5, 68.5), 2.8, 3.5, kPenguinBlack);
     // Trousers a shade darker below the belt.
     s.painter().save();
@@ -391,8 +416,15 @@ void drawWorker(Sketch &s)
     s.polygon({QPointF(kMid - 1, 45), QPointF(kMid + 1, 45), QPointF(kMid + 2, 62),
                QPointF(kMid, 64.5), QPointF(kMid - 2, 62)},
               tie);
-    s.polygon({QPointF(33, 40), QPointF(kMid - 1, 44), QPointF(39, 51)}, lilacLight);
-    s.polygon({QPointF(57, 40), QPointF(kMid + 1, 44), QPointF(51, 51)}, lilacLight);
+    for (Side side : {Side::Left, Side::Right}) {
+        QPainterPath collar;
+        collar.addPolygon(QPolygonF({QPointF(kMid + sign(side) * 12, 40),
+                                     QPointF(kMid + sign(side) * 1, 44),
+                                     QPointF(kMid + sign(side) * 6, 51)}));
+        collar.closeSubpath();
+        s.fill(collar, lilacLight);
+        s.outline(collar, 0.8, lilacDark);
+    }
 
     drawHead(s);
     // Peaked cap: crown, darker band, black peak, white badge.
@@ -477,26 +509,6 @@ void drawPlayer(Sketch &s)
 
 // ---- hit: the penguin burst apart ------------------------------------------
 
-// A closed blob through points at the given radii, evenly round `centre`,
-// each stretch bulging out so the edge looks splashed.
-QPainterPath splat(QPointF centre, const qreal *radii, int count, qreal turnDegrees)
-{
-    QPainterPath path;
-    auto at = [&](qreal i, qreal radius) {
-        QTransform turn;
-        turn.rotate(turnDegrees + 360.0 * i / count);
-        return centre + turn.map(QPointF(radius, 0));
-    };
-    path.moveTo(at(0, radii[0]));
-    for (int i = 0; i < count; ++i) {
-        const qreal r0 = radii[i];
-        const qreal r1 = radii[(i + 1) % count];
-        path.quadTo(at(i + 0.5, (r0 + r1) * 0.75), at(i + 1, r1));
-    }
-    path.closeSubpath();
-    return path;
-}
-
 void drawBurst(Sketch &s)
 {
     const QColor bright(220, 10, 0);
@@ -553,12 +565,17 @@ void drawBurst(Sketch &s)
     flipper.closeSubpath();
     s.fill(QTransform().translate(26, 12).rotate(-40).map(flipper), kPenguinBlack);
 
-    const QPointF foot(64, 66);
-    s.ellipse(foot, 9, 4, orange, 35);
-    for (int toe = -1; toe <= 1; ++toe) {
-        const QPointF along = QTransform().rotate(35).map(QPointF(toe * 5.5, 2.5));
-        s.ellipse(foot + along, 3, 2.4, orange, 35);
+    // A webbed foot: three toes fanned out from the heel.
+    QPainterPath foot;
+    for (qreal toe : {-32.0, 0.0, 32.0}) {
+        QPainterPath digit;
+        digit.addEllipse(QPointF(0, 6), 2.4, 6.5);
+        foot = foot.united(QTransform().rotate(toe).map(digit));
     }
+    QPainterPath web;
+    web.addPolygon(QPolygonF({QPointF(0, 0), QPointF(-6.5, 9), QPointF(0, 11), QPointF(6.5, 9)}));
+    foot = foot.united(web);
+    s.fill(QTransform().translate(60, 60).rotate(-40).map(foot), orange);
 
     const QPointF head(64, 24);
     s.ellipse(head, 12, 11, kPenguinBlack);
