@@ -65,19 +65,25 @@ void drawFeet(Sketch &s, const QColor &colour, qreal scale = 1)
     }
 }
 
-// A flipper hanging from the shoulder; positive degrees swing it outward.
-QPainterPath flipperPath(Side side, qreal degrees)
+// A flipper hanging straight down from the origin, tip bent to one side.
+QPainterPath flipperShape(Side side)
 {
     QPainterPath flipper;
     flipper.moveTo(-4, 0);
     flipper.cubicTo(-6, 10, -3, 22, sign(side) * 1, 26);
     flipper.cubicTo(4, 22, 6, 10, 4, 0);
     flipper.closeSubpath();
+    return flipper;
+}
+
+// A flipper hanging from the shoulder; positive degrees swing it outward.
+QPainterPath flipperPath(Side side, qreal degrees)
+{
     const QPointF shoulder(kMid + sign(side) * 22, 44);
     return QTransform()
         .translate(shoulder.x(), shoulder.y())
         .rotate(-sign(side) * degrees)
-        .map(flipper);
+        .map(flipperShape(side));
 }
 
 void drawFlipper(Sketch &s, Side side, qreal degrees, const QBrush &brush)
@@ -234,7 +240,6 @@ void drawPistol(Sketch &s, QPointF grip, const QColor &metal, const QColor &shad
     s.line(stand.map(QPointF(-1.5, 1)), stand.map(QPointF(1.5, 5)), 1.2, shade);
 }
 
-
 void drawSuited(Sketch &s)
 {
     const QColor jacket(26, 26, 32);
@@ -260,7 +265,7 @@ void drawSuited(Sketch &s)
     s.polygon({QPointF(44, 45), QPointF(46, 45), QPointF(46.8, 62), QPointF(kMid, 65),
                QPointF(43.2, 62)},
               tie);
-    s.ellipse(QPointF(38, 74), 1, 1, lapel);
+    s.ellipse(QPointF(38, 74), 1, 1, lapel); // a jacket button
 
     drawHead(s);
     // Sunglasses over the eyes.
@@ -383,12 +388,12 @@ void drawWorker(Sketch &s)
 
     drawFeet(s, kPenguinYellow);
     s.fill(bodyPath(), lilac);
-    for (Side side : {Side::Left, Side::Right})
+    // Sleeves down to the flipper tips.
+    for (Side side : {Side::Left, Side::Right}) {
         drawFlipper(s, side, 12, lilac);
-    for (Side side : {Side::Left, Side::Right})
         s.outline(flipperPath(side, 12), 0.9, lilacDark);
-    for (Side side : {Side::Left, Side::Right})
         s.ellipse(QPointF(kMid + sign(side) * 25.5, 68.5), 2.8, 3.5, kPenguinBlack);
+    }
     // Trousers a shade darker below the belt.
     s.painter().save();
     s.painter().setClipPath(bodyPath());
@@ -412,7 +417,9 @@ void drawWorker(Sketch &s)
     s.painter().fillRect(QRectF(57, 48, 2, 1), lettering);
 
     // Collar and tie.
-    s.polygon({QPointF(kMid, 44), QPointF(44, 46), QPointF(48, 53), QPointF(50, 52)}, tie);
+    s.polygon({QPointF(kMid - 1.6, 44), QPointF(kMid + 1.6, 44), QPointF(kMid + 1, 46.5),
+               QPointF(kMid - 1, 46.5)},
+              tie);
     s.polygon({QPointF(kMid - 1, 45), QPointF(kMid + 1, 45), QPointF(kMid + 2, 62),
                QPointF(kMid, 64.5), QPointF(kMid - 2, 62)},
               tie);
@@ -558,12 +565,8 @@ void drawBurst(Sketch &s)
         s.ellipse(middle + drop, 2, 2, dark);
 
     // What is left of the penguin: a flipper, a foot and the staring head.
-    QPainterPath flipper;
-    flipper.moveTo(-4, 0);
-    flipper.cubicTo(-6, 8, -3, 17, 0, 20);
-    flipper.cubicTo(3, 17, 6, 8, 4, 0);
-    flipper.closeSubpath();
-    s.fill(QTransform().translate(26, 12).rotate(-40).map(flipper), kPenguinBlack);
+    s.fill(QTransform().translate(26, 12).rotate(-40).scale(0.8, 0.8).map(flipperShape(Side::Left)),
+           kPenguinBlack);
 
     // A webbed foot: three toes fanned out from the heel.
     QPainterPath foot;
