@@ -20,12 +20,15 @@ const QColor kEyeBlack(8, 8, 10);
 constexpr qreal kMid = 45;
 // Where the parts of the standing penguin sit, in pixels.
 constexpr QPointF kHeadCentre(kMid, 25);
-constexpr qreal kHeadRadius = 20;
+constexpr qreal kHeadRadius = 21;
 constexpr QPointF kBodyCentre(kMid, 58);
-constexpr qreal kBodyRx = 27;
+constexpr qreal kBodyRx = 31;
 constexpr qreal kBodyRy = 28;
 constexpr qreal kFootY = 83.5;
 constexpr qreal kFootSpread = 11;
+// Flippers hang from just inside the body's widest part.
+constexpr qreal kShoulderX = kBodyRx - 5;
+constexpr qreal kShoulderY = 44;
 
 constexpr std::uint64_t kCamouflageSeed = 7;
 constexpr int kCamouflagePatches = 34;
@@ -76,19 +79,24 @@ QPainterPath flipperShape(Side side)
     return flipper;
 }
 
-// A flipper hanging from the shoulder; positive degrees swing it outward.
-QPainterPath flipperPath(Side side, qreal degrees)
+QPointF shoulder(Side side)
 {
-    const QPointF shoulder(kMid + sign(side) * 22, 44);
+    return {kMid + sign(side) * kShoulderX, kShoulderY};
+}
+
+// A flipper hanging from the shoulder; positive degrees swing it outward.
+QPainterPath flipperPath(Side side, qreal degrees, QSizeF scale = {1, 1})
+{
     return QTransform()
-        .translate(shoulder.x(), shoulder.y())
+        .translate(shoulder(side).x(), shoulder(side).y())
         .rotate(-sign(side) * degrees)
+        .scale(scale.width(), scale.height())
         .map(flipperShape(side));
 }
 
-void drawFlipper(Sketch &s, Side side, qreal degrees, const QBrush &brush)
+void drawFlipper(Sketch &s, Side side, qreal degrees, const QBrush &brush, QSizeF scale = {1, 1})
 {
-    s.fill(flipperPath(side, degrees), brush);
+    s.fill(flipperPath(side, degrees, scale), brush);
 }
 
 // A closed blob through points at the given radii, evenly round `centre`,
@@ -199,8 +207,8 @@ void drawRobed(Sketch &s)
     s.ellipse(QPointF(kMid, 31), 1.3, 1.0, kEyeBlack);
     s.ellipse(QPointF(kMid, 38.5), 3.0, 5.2, kEyeBlack);
 
-    // The right sleeve hangs; the left one is raised with the knife.
-    drawFlipper(s, Side::Right, 12, robe);
+    // The right arm stays inside the robe; the left one is raised with the knife.
+    s.line(QPointF(62, 44), QPointF(66, 66), 1.2, fold);
     const QPointF grip(15, 24);
     s.line(QPointF(26, 42), grip + QPointF(1, 4), 9, robe);
     s.polygon({grip + QPointF(-2.2, -6), grip + QPointF(2.2, -6), grip + QPointF(1.8, -21),
@@ -319,8 +327,7 @@ void drawSoldier(Sketch &s)
     QPainterPath clothes = bodyPath();
     for (Side side : {Side::Left, Side::Right}) {
         QPainterPath sleeve;
-        const QPointF shoulder(kMid + sign(side) * 22, 44);
-        sleeve.addEllipse(shoulder + QPointF(sign(side) * 3, 11), 6.5, 13);
+        sleeve.addEllipse(shoulder(side) + QPointF(sign(side) * 3, 11), 6.5, 13);
         clothes = clothes.united(sleeve);
     }
     s.fill(clothes, khaki);
@@ -346,7 +353,8 @@ void drawSoldier(Sketch &s)
     s.painter().fillRect(QRectF(kMid - 2.5, 68.5, 5, 4.5), QColor(170, 160, 110));
     // Flipper tips out of the sleeves.
     for (Side side : {Side::Left, Side::Right})
-        s.ellipse(QPointF(kMid + sign(side) * 26, 68), 3, 4.5, kPenguinBlack, sign(side) * -10);
+        s.ellipse(shoulder(side) + QPointF(sign(side) * 4, 24), 3, 4.5, kPenguinBlack,
+                  sign(side) * -10);
 
     drawHead(s);
     // Red headband, its knot's ends flying off to the right.
@@ -392,7 +400,7 @@ void drawWorker(Sketch &s)
     for (Side side : {Side::Left, Side::Right}) {
         drawFlipper(s, side, 12, lilac);
         s.outline(flipperPath(side, 12), 0.9, lilacDark);
-        s.ellipse(QPointF(kMid + sign(side) * 25.5, 68.5), 2.8, 3.5, kPenguinBlack);
+        s.ellipse(shoulder(side) + QPointF(sign(side) * 3.5, 24.5), 2.8, 3.5, kPenguinBlack);
     }
     // Trousers a shade darker below the belt.
     s.painter().save();
@@ -465,22 +473,20 @@ void drawPlayer(Sketch &s)
     s.painter().translate(-kMid, -88);
 
     drawFeet(s, kPenguinYellow);
-    // A stockier build than the others.
-    const QPainterPath body = ellipsePath(kBodyCentre, kBodyRx + 2, kBodyRy);
-    s.fill(body, kPenguinBlack);
-    // Flippers held out to the sides.
+    // A stockier build than the others, short flippers held out to the sides.
+    s.fill(ellipsePath(kBodyCentre, kBodyRx + 2, kBodyRy + 1), kPenguinBlack);
     for (Side side : {Side::Left, Side::Right})
-        drawFlipper(s, side, 62, kPenguinBlack);
+        drawFlipper(s, side, 58, kPenguinBlack, {1.3, 0.75});
 
     // Blue shorts, flared at the legs and split between them.
     QPainterPath trunks;
-    trunks.moveTo(19, 64);
-    trunks.lineTo(71, 64);
-    trunks.lineTo(74, 78);
+    trunks.moveTo(17, 64);
+    trunks.lineTo(73, 64);
+    trunks.lineTo(77, 78);
     trunks.lineTo(48, 79);
     trunks.lineTo(kMid, 74);
     trunks.lineTo(42, 79);
-    trunks.lineTo(16, 78);
+    trunks.lineTo(13, 78);
     trunks.closeSubpath();
     s.fill(trunks, shorts);
 
