@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QtEndian>
 #include <QtTest>
 
 #include <map>
@@ -26,14 +25,24 @@ QByteArray resourceBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Little-endian fields of a file; 0 past its end, so a short file fails the
+// comparisons instead of reading beyond it.
+quint32 littleEndian(const QByteArray &bytes, qsizetype at, int size)
+{
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | (at + i < bytes.size() ? uchar(bytes.at(at + i)) : 0u);
+    return value;
+}
+
 quint32 le32(const QByteArray &bytes, qsizetype at)
 {
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
+    return littleEndian(bytes, at, 4);
 }
 
 quint16 le16(const QByteArray &bytes, qsizetype at)
 {
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
+    return quint16(littleEndian(bytes, at, 2));
 }
 
 // One entry of an icon file's directory, with the header of its bitmap.
@@ -54,8 +63,10 @@ QList<IconEntry> iconDirectory(const QByteArray &ico)
         return entries;
     for (int i = 0; i < le16(ico, 4); ++i) {
         const qsizetype entry = 6 + 16 * i;
+        if (ico.size() < entry + 16)
+            return {};
         const quint32 offset = le32(ico, entry + 12);
-        if (ico.size() < entry + 16 || ico.size() < qsizetype(offset) + 40)
+        if (ico.size() < qsizetype(offset) + 40)
             return {};
         const auto side = [](char c) { return c == 0 ? 256 : int(uchar(c)); };
         entries.append({side(ico[entry]), side(ico[entry + 1]), le16(ico, entry + 6), offset,
@@ -72,8 +83,8 @@ bool maskedOut(const QByteArray &ico, const IconEntry &entry, int x, int y)
     const int colourRow = (n * entry.bitmapBits + 31) / 32 * 4;
     const int maskRow = (n + 31) / 32 * 4;
     const qsizetype mask = qsizetype(entry.offset) + 40 + paletteBytes + colourRow * n;
-    const auto byte = uchar(ico[mask + (n - 1 - y) * maskRow + x / 8]);
-    return (byte >> (7 - x % 8)) & 1;
+    const qsizetype at = mask + (n - 1 - y) * maskRow + x / 8;
+    return at < ico.size() && (uchar(ico[at]) >> (7 - x % 8)) & 1;
 }
 
 QImage iconImage(const QString &path, int index)
