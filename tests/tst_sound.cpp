@@ -424,29 +424,31 @@ void TestSound::badInputFailsQuietly_data()
 {
     QTest::addColumn<Fixture>("kind");
     QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("reason"); // a part of the line, where the cause is ours to tell
 
-    QTest::newRow("missing music") << Fixture::None << "play nexusbattle.mp3";
-    QTest::newRow("missing hit") << Fixture::None << "play bdish.wav";
-    QTest::newRow("empty music") << Fixture::Empty << "play nexusbattle.mp3";
-    QTest::newRow("empty hit") << Fixture::Empty << "play bdish.wav";
-    QTest::newRow("MP3 cut inside its first frame") << Fixture::TruncatedMp3 << "play nexusbattle.mp3";
-    QTest::newRow("random bytes as MP3") << Fixture::RandomBytes << "play nexusbattle.mp3";
-    QTest::newRow("random bytes as WAV") << Fixture::RandomBytes << "play bdish.wav";
-    QTest::newRow("JPEG picture as MP3") << Fixture::Picture << "play nexusbattle.mp3";
-    QTest::newRow("WAV data size past the end") << Fixture::WavDataBeyondEnd << "play bdish.wav";
-    QTest::newRow("WAV fmt size past the end") << Fixture::WavFmtBeyondEnd << "play bdish.wav";
-    QTest::newRow("directory as music") << Fixture::Directory << "play nexusbattle.mp3";
-    QTest::newRow("directory as hit") << Fixture::Directory << "play bdish.wav";
-    QTest::newRow("unreadable music") << Fixture::Unreadable << "play nexusbattle.mp3";
-    QTest::newRow("unknown verb") << Fixture::None << "fire bdish.wav";
-    QTest::newRow("no file name") << Fixture::None << "play";
-    QTest::newRow("blank file name") << Fixture::None << "play ";
+    QTest::newRow("missing music") << Fixture::None << "play nexusbattle.mp3" << "No such file";
+    QTest::newRow("missing hit") << Fixture::None << "play bdish.wav" << "No such file";
+    QTest::newRow("empty music") << Fixture::Empty << "play nexusbattle.mp3" << "empty";
+    QTest::newRow("empty hit") << Fixture::Empty << "play bdish.wav" << "empty";
+    QTest::newRow("MP3 cut inside its first frame") << Fixture::TruncatedMp3 << "play nexusbattle.mp3" << "";
+    QTest::newRow("random bytes as MP3") << Fixture::RandomBytes << "play nexusbattle.mp3" << "";
+    QTest::newRow("random bytes as WAV") << Fixture::RandomBytes << "play bdish.wav" << "";
+    QTest::newRow("JPEG picture as MP3") << Fixture::Picture << "play nexusbattle.mp3" << "";
+    QTest::newRow("WAV data size past the end") << Fixture::WavDataBeyondEnd << "play bdish.wav" << "";
+    QTest::newRow("WAV fmt size past the end") << Fixture::WavFmtBeyondEnd << "play bdish.wav" << "";
+    QTest::newRow("directory as music") << Fixture::Directory << "play nexusbattle.mp3" << "directory";
+    QTest::newRow("directory as hit") << Fixture::Directory << "play bdish.wav" << "directory";
+    QTest::newRow("unreadable music") << Fixture::Unreadable << "play nexusbattle.mp3" << "Permission denied";
+    QTest::newRow("unknown verb") << Fixture::None << "fire bdish.wav" << "";
+    QTest::newRow("no file name") << Fixture::None << "play" << "";
+    QTest::newRow("blank file name") << Fixture::None << "play " << "";
 }
 
 void TestSound::badInputFailsQuietly()
 {
     QFETCH(Fixture, kind);
     QFETCH(QString, command);
+    QFETCH(QString, reason);
     if (kind == Fixture::Unreadable && geteuid() == 0)
         QSKIP("root reads a file whatever its permission bits, so no file is unreadable here");
 
@@ -494,6 +496,7 @@ void TestSound::badInputFailsQuietly()
     QVERIFY2(elapsed < kQuickMs, qPrintable(QString("took %1 ms").arg(elapsed)));
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].startsWith("sound: " + command + ": "), qPrintable(lines[0]));
+    QVERIFY2(lines[0].contains(reason, Qt::CaseInsensitive), qPrintable(lines[0]));
     if (!name.isEmpty()) {
         QCOMPARE(run(sound, "stop " + name, &elapsed), QStringList());
         QVERIFY(elapsed < kQuickMs);
@@ -553,6 +556,8 @@ void TestSound::burstOfHits()
             sound.mciExecute("play bdish.wav");
             if (i == kBurstSample)
                 afterFirst = residentBytes();
+            if (timer.elapsed() > kBurstMs)
+                break;
         }
         lines = capture.lines();
     }
