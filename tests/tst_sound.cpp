@@ -21,6 +21,11 @@
 #include <cstdio>
 #include <optional>
 
+#ifdef __SANITIZE_ADDRESS__
+// In libasan, though GCC 12's sanitizer headers do not declare it.
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 // SDL's disk audio driver writes, in real time, what the mixer plays as raw
 // 16-bit stereo samples at 44.1 kHz; these tests read that file back.
 namespace {
@@ -39,8 +44,13 @@ constexpr qint64 kBigMusicBytes = 10 * 1024 * 1024;
 constexpr int kBurstPlays = 1000;
 constexpr int kBurstSample = 100;                 // memory is compared after the first and the last hundred
 constexpr qint64 kBurstMs = 1000;
+#ifdef __SANITIZE_ADDRESS__
+// Its shadow memory stays resident for every fresh block; a kept copy of every hit is still far above.
+constexpr qint64 kBurstRssSlack = 16 * 1024 * 1024;
+#else
 constexpr qint64 kBurstRssSlack = 4 * 1024 * 1024; // far below a kept copy of every hit
-constexpr quint32 kLyingSize = 0x7ffffff0;
+#endif
+constexpr quint32 kLyingSize = 1 << 20;          // far more than the fixture holds
 
 const char *const kMusic = "nexusbattle.mp3";
 const char *const kHit = "bdish.wav";
@@ -92,6 +102,10 @@ QByteArray readFile(const QString &path)
 
 qint64 residentBytes()
 {
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed blocks back for a while; count only live ones.
+    __sanitizer_purge_allocator();
+#endif
     QFile statm("/proc/self/statm");
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
