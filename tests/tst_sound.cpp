@@ -286,6 +286,7 @@ private slots:
     void badInputFailsQuietly();
     void noAudioDeviceFailsEveryCommand();
     void burstOfHits();
+    void destructionClosesTheOutput();
 
 private:
     QString fixture(const QString &name) const { return m_fixtures.filePath(name); }
@@ -585,6 +586,23 @@ void TestSound::burstOfHits()
              qPrintable(QString("resident memory grew by %1 KiB").arg((afterLast - afterFirst) / 1024)));
     QTest::qWait(kLatencyMs);
     QVERIFY(peak(stage.samplesSince(start)) > kAudible);
+}
+
+void TestSound::destructionClosesTheOutput()
+{
+    Stage stage;
+    QVERIFY(QFile::copy(fixture("music.mp3"), kMusic));
+    QVERIFY(QFile::copy(fixture("tone.wav"), kHit));
+    {
+        MixerSound sound;
+        sound.mciExecute("play nexusbattle.mp3");
+        sound.mciExecute("play bdish.wav");
+        QTest::qWait(kLatencyMs);
+    }
+    const qint64 closed = stage.mark();
+    QVERIFY(closed > 0);
+    QTest::qWait(kLatencyMs);
+    QCOMPARE(stage.mark(), closed);
 }
 
 QTEST_GUILESS_MAIN(TestSound)
