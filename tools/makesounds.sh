@@ -31,7 +31,7 @@ track() { # output inputs...: the inputs one after another
     "${sox[@]}" "$@" "$output"
 }
 
-# --- Music: four bars over Am, F, C, G in A minor pentatonic, 8 s, loops.
+# --- Music: four bars over Am, F, C, G in A minor pentatonic, 8 s, looped.
 melody=(0 3 7 3 12 10 7 r
         5 3 0 3 5 7 5 r
         7 10 12 10 7 3 7 r
@@ -76,7 +76,10 @@ track "$work/drums.wav" "${files[@]}"
 
 "${sox[@]}" -m -v 0.35 "$work/melody.wav" -v 0.3 "$work/bass.wav" -v 0.35 "$work/drums.wav" \
     "$work/music.wav" lowpass 5000 norm -1
-lame --quiet --noreplaygain -m m -b 64 "$work/music.wav" "$out/nexusbattle.mp3"
+# The game starts the music once and never repeats it, so the loop is played
+# out to cover the whole sixty-second hunt.
+"${sox[@]}" "$work/music.wav" "$work/hunt.wav" repeat 7
+lame --quiet --noreplaygain -m m -b 48 "$work/hunt.wav" "$out/nexusbattle.mp3"
 
 # --- Hit: a falling thump, a wet noise burst and a click on top, 0.35 s.
 "${sox[@]}" -n -r 22050 -c 1 "$work/thump.wav" synth 0.2 sine 200-40 fade l 0 0.2 0.18 pad 0 0.15
