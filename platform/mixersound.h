@@ -2,9 +2,73 @@
 
 #include "soundcommands.h"
 
-// Placeholder until the SDL2_mixer implementation lands.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Mix_Chunk;
+struct _Mix_Music;
+
+// Sound commands played with SDL2_mixer. "play NAME" starts the file from the
+// working directory and returns while it plays: a .wav is a short effect that
+// mixes over everything else, any other file is the one music stream.
+// "stop NAME" ends that file's playback. A failed command changes nothing and
+// leaves one line on standard error.
+//
+// The mixer is opened at the first command; only one MixerSound may be alive
+// at a time, since SDL2_mixer keeps one mixer per process.
 class MixerSound final : public SoundCommands
 {
 public:
+    MixerSound();
+    ~MixerSound() override;
+    MixerSound(const MixerSound &) = delete;
+    MixerSound &operator=(const MixerSound &) = delete;
+
     void mciExecute(const char *command) override;
+
+private:
+    struct ChunkDeleter { void operator()(Mix_Chunk *chunk) const; };
+    struct MusicDeleter { void operator()(_Mix_Music *music) const; };
+    using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+    using MusicPtr = std::unique_ptr<_Mix_Music, MusicDeleter>;
+
+    struct Effect
+    {
+        std::string name;
+        int channel;
+        ChunkPtr chunk;
+    };
+
+    // The audio output; it outlives every sound below, which are freed first.
+    class Output
+    {
+    public:
+        Output() = default;
+        ~Output();
+        Output(const Output &) = delete;
+        Output &operator=(const Output &) = delete;
+
+        // Opens at the first call only; a failure is remembered, not retried.
+        bool open(std::string &error);
+        bool isOpen() const { return m_state == State::Open; }
+
+    private:
+        enum class State { Closed, Open, Failed };
+        State m_state = State::Closed;
+        std::string m_error;
+    };
+
+    // Each returns why the command failed, or an empty text.
+    std::string execute(std::string_view command);
+    std::string playEffect(const std::string &name);
+    std::string playMusic(const std::string &name);
+    void stop(std::string_view name);
+    void freeFinished();
+
+    Output m_output;
+    MusicPtr m_music;
+    std::string m_musicName;
+    std::vector<Effect> m_effects; // oldest first
 };

@@ -25,6 +25,7 @@ private slots:
     void edgesReadBackAsSet_data();
     void edgesReadBackAsSet();
     void background();
+    void startedHuntShowsATarget();
     void loadDraws_data();
     void loadDraws();
     void countdown();
@@ -221,6 +222,24 @@ void TestWindow::background()
     const QImage shown = form.grab(QRect(0, 0, 200, 80)).toImage();
     QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
              picture.copy(0, 0, 200, 80).convertToFormat(QImage::Format_RGB32));
+}
+
+void TestWindow::startedHuntShowsATarget()
+{
+    HuntFixture hunt({0.3}); // target 1 on row 87
+    Form1 &form = hunt.form;
+    form.Command1_Click();
+    for (int tick = 0; tick < 30; ++tick)
+        form.tim_Timer();
+    PictureBox &target = form.quorl(1);
+    QCOMPARE(target.geometry(), QRect(320, 116, 90, 90)); // 240 points, row 87
+    const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = QImage(u":/pictures/target1.jpg"_s).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.copy(target.geometry()), picture);
+    // Around it, the field; where the button was, the field too.
+    const QImage field = QImage(u":/pictures/background.bmp"_s).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.copy(0, 0, 300, 504), field.copy(0, 0, 300, 504));
+    QCOMPARE(shown.copy(420, 0, 397, 504), field.copy(420, 0, 397, 504));
 }
 
 void TestWindow::loadDraws_data()

@@ -1,0 +1,609 @@
+#include "mixersound.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QtEndian>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#ifdef __SANITIZE_ADDRESS__
+// In libasan, though GCC 12's sanitizer headers do not declare it.
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
+// SDL's disk audio driver writes, in real time, what the mixer plays as raw
+// 16-bit stereo samples at 44.1 kHz; these tests read that file back.
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr qint64 kFrameBytes = kChannels * sizeof(qint16);
+constexpr int kWindowFrames = kRate / 100;        // 10 ms: three whole periods of the music tone
+constexpr qint64 kQuickMs = 20;                   // a command that waits for nothing
+constexpr int kLatencyMs = 150;                   // output buffers, with a safe margin
+constexpr int kAudible = 3000;                    // sample level no quiet artefact reaches
+constexpr qint16 kHitLevel = 6000;                // the constant level of the test hit
+constexpr int kHitMs = 300;
+constexpr int kMusicToneHz = 300;
+constexpr qint64 kBigMusicBytes = 10 * 1024 * 1024;
+constexpr int kBurstPlays = 1000;
+constexpr int kBurstSample = 100;                 // memory is compared after the first and the last hundred
+constexpr qint64 kBurstMs = 1000;
+#ifdef __SANITIZE_ADDRESS__
+// Its shadow memory stays resident for every fresh block; a kept copy of every hit is still far above.
+constexpr qint64 kBurstRssSlack = 16 * 1024 * 1024;
+#else
+constexpr qint64 kBurstRssSlack = 4 * 1024 * 1024; // far below a kept copy of every hit
+#endif
+constexpr quint32 kLyingSize = 1 << 20;          // far more than the fixture holds
+
+const char *const kMusic = "nexusbattle.mp3";
+const char *const kHit = "bdish.wav";
+
+QByteArray wavFile(const QList<qint16> &samples)
+{
+    const auto dataBytes = static_cast<quint32>(samples.size() * qsizetype(sizeof(qint16)));
+    QByteArray wav;
+    auto put32 = [&wav](quint32 v) { wav.append(4, '\0'); qToLittleEndian(v, wav.data() + wav.size() - 4); };
+    auto put16 = [&wav](quint16 v) { wav.append(2, '\0'); qToLittleEndian(v, wav.data() + wav.size() - 2); };
+    wav += "RIFF";
+    put32(36 + dataBytes);
+    wav += "WAVEfmt ";
+    put32(16);
+    put16(1); // PCM
+    put16(kChannels);
+    put32(kRate);
+    put32(kRate * kFrameBytes);
+    put16(kFrameBytes);
+    put16(16);
+    wav += "data";
+    put32(dataBytes);
+    for (qint16 s : samples)
+        put16(static_cast<quint16>(s));
+    return wav;
+}
+
+constexpr qsizetype kWavRiffSizeAt = 4;
+constexpr qsizetype kWavFmtSizeAt = 16;
+constexpr qsizetype kWavDataSizeAt = 40;
+
+QByteArray withSize(QByteArray wav, qsizetype at, quint32 size)
+{
+    qToLittleEndian(size, wav.data() + at);
+    return wav;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+qint64 residentBytes()
+{
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed blocks back for a while; count only live ones.
+    __sanitizer_purge_allocator();
+#endif
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+// Sets one environment variable for its lifetime.
+class EnvironmentValue
+{
+public:
+    EnvironmentValue(const char *name, const QByteArray &value)
+        : m_name(name), m_old(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+        qputenv(name, value);
+    }
+    ~EnvironmentValue()
+    {
+        if (m_old)
+            qputenv(m_name, *m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentValue(const EnvironmentValue &) = delete;
+    EnvironmentValue &operator=(const EnvironmentValue &) = delete;
+
+private:
+    const char *m_name;
+    std::optional<QByteArray> m_old;
+};
+
+// A fresh working directory and disk output for one test; the old working
+// directory comes back at the end.
+class Stage
+{
+public:
+    Stage()
+        : m_driver("SDL_AUDIODRIVER", "disk"),
+          m_output("SDL_DISKAUDIOFILE", QFile::encodeName(m_dir.filePath("output.raw"))),
+          m_oldDir(QDir::currentPath())
+    {
+        QDir(m_dir.path()).mkdir("sounds");
+        QDir::setCurrent(m_dir.filePath("sounds"));
+    }
+    ~Stage() { QDir::setCurrent(m_oldDir); }
+    Stage(const Stage &) = delete;
+    Stage &operator=(const Stage &) = delete;
+
+    QString outputPath() const { return m_dir.filePath("output.raw"); }
+
+    // How much output there is so far: a point in time on the output.
+    qint64 mark() const { return QFileInfo(outputPath()).size(); }
+
+    // Left and right samples, interleaved, from a mark to now.
+    QList<qint16> samplesSince(qint64 mark) const
+    {
+        const QByteArray raw = readFile(outputPath()).mid(mark - mark % kFrameBytes);
+        const qsizetype frames = raw.size() / kFrameBytes;
+        QList<qint16> samples(frames * kChannels);
+        for (qsizetype i = 0; i < samples.size(); ++i)
+            samples[i] = qFromLittleEndian<qint16>(raw.constData() + i * qsizetype(sizeof(qint16)));
+        return samples;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    EnvironmentValue m_driver;
+    EnvironmentValue m_output;
+    QString m_oldDir;
+};
+
+// Catches what is written to standard error, by anyone, while it lives.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        m_file.open();
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StderrCapture() { restore(); }
+    StderrCapture(const StderrCapture &) = delete;
+    StderrCapture &operator=(const StderrCapture &) = delete;
+
+    QStringList lines()
+    {
+        restore();
+        m_file.seek(0);
+        return QString::fromLocal8Bit(m_file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+struct Level
+{
+    double mean;  // the hits' constant part
+    double swing; // root mean square about the mean: the music
+};
+
+QList<Level> levels(const QList<qint16> &samples)
+{
+    constexpr qsizetype kWindow = kWindowFrames * kChannels;
+    QList<Level> result;
+    for (qsizetype start = 0; start + kWindow <= samples.size(); start += kWindow) {
+        double sum = 0, squares = 0;
+        for (qsizetype i = start; i < start + kWindow; ++i) {
+            sum += samples[i];
+            squares += double(samples[i]) * samples[i];
+        }
+        const double mean = sum / kWindow;
+        result.append({mean, std::sqrt(std::max(0.0, squares / kWindow - mean * mean))});
+    }
+    return result;
+}
+
+int peak(const QList<qint16> &samples)
+{
+    int top = 0;
+    for (qint16 s : samples)
+        top = std::max(top, std::abs(int(s)));
+    return top;
+}
+
+// Runs one command and returns what it wrote to standard error; it must not wait.
+QStringList run(MixerSound &sound, const QString &command, qint64 *elapsedMs = nullptr)
+{
+    StderrCapture capture;
+    QElapsedTimer timer;
+    timer.start();
+    sound.mciExecute(command.toLatin1().constData());
+    if (elapsedMs)
+        *elapsedMs = timer.elapsed();
+    return capture.lines();
+}
+
+enum class Fixture {
+    None,
+    Empty,
+    TruncatedMp3,
+    RandomBytes,
+    Picture,
+    WavDataBeyondEnd,
+    WavFmtBeyondEnd,
+    Directory,
+    Unreadable,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fixture)
+
+class TestSound : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void playIsHeardAndReturnsAtOnce_data();
+    void playIsHeardAndReturnsAtOnce();
+    void hitsMixOverMusic();
+    void stopSilencesMusic();
+    void badInputFailsQuietly_data();
+    void badInputFailsQuietly();
+    void noAudioDeviceFailsEveryCommand();
+    void burstOfHits();
+    void destructionClosesTheOutput();
+
+private:
+    QString fixture(const QString &name) const { return m_fixtures.filePath(name); }
+    bool makeTool(const QString &program, const QStringList &arguments);
+
+    QTemporaryDir m_fixtures;
+};
+
+bool TestSound::makeTool(const QString &program, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.setWorkingDirectory(m_fixtures.path());
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(10000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        qWarning() << program << arguments << tool.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+void TestSound::initTestCase()
+{
+    QVERIFY(m_fixtures.isValid());
+    QVERIFY2(!QStandardPaths::findExecutable("sox").isEmpty(), "sox is needed to make the sound fixtures");
+    QVERIFY2(!QStandardPaths::findExecutable("lame").isEmpty(), "lame is needed to make the MP3 fixtures");
+
+    const QStringList pcm = {"-r", QString::number(kRate), "-c", QString::number(kChannels), "-b", "16"};
+    // Ten seconds of a steady tone; without a tag frame, copies join into one longer stream.
+    QVERIFY(makeTool("sox", QStringList{"-n"} + pcm
+                     + QStringList{"music.wav", "synth", "10", "sine", QString::number(kMusicToneHz), "vol", "0.3"}));
+    QVERIFY(makeTool("lame", {"--quiet", "-t", "-b", "128", "music.wav", "music.mp3"}));
+    QVERIFY(makeTool("sox", QStringList{"-n"} + pcm + QStringList{"tone.wav", "synth", "0.3", "sine", "1000", "vol", "0.5"}));
+
+    const QByteArray music = readFile(fixture("music.mp3"));
+    QVERIFY(!music.isEmpty());
+    QByteArray big;
+    while (big.size() < kBigMusicBytes)
+        big += music;
+    QVERIFY(writeFile(fixture("big.mp3"), big));
+    QVERIFY(writeFile(fixture("truncated.mp3"), music.left(300)));
+
+    // A hit at one constant level: overlapping hits add up to exact multiples of it.
+    QVERIFY(writeFile(fixture("level.wav"), wavFile(QList<qint16>(kRate * kHitMs / 1000 * kChannels, kHitLevel))));
+
+    QRandomGenerator random(20240611);
+    QByteArray noise(64 * 1024, '\0');
+    for (char &c : noise)
+        c = static_cast<char>(random.bounded(256));
+    noise[0] = 'x'; // no accidental frame sync at the very start
+    QVERIFY(writeFile(fixture("noise.bin"), noise));
+
+    QImage picture(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) % 256));
+    QVERIFY(picture.save(fixture("picture.jpg"), "JPG"));
+}
+
+void TestSound::playIsHeardAndReturnsAtOnce_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("hit") << "tone.wav" << kHit;
+    QTest::newRow("music") << "music.mp3" << kMusic;
+    QTest::newRow("10 MB music") << "big.mp3" << kMusic;
+}
+
+void TestSound::playIsHeardAndReturnsAtOnce()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, name);
+    Stage stage;
+    QVERIFY(QFile::copy(fixture(source), name));
+    MixerSound sound;
+    sound.mciExecute(("stop " + name).toLatin1().constData()); // opens the output
+
+    const qint64 start = stage.mark();
+    qint64 elapsed = 0;
+    QCOMPARE(run(sound, "play " + name, &elapsed), QStringList());
+    QVERIFY2(elapsed < kQuickMs, qPrintable(QString("play took %1 ms").arg(elapsed)));
+
+    QTest::qWait(kHitMs);
+    QVERIFY(peak(stage.samplesSince(start)) > kAudible);
+}
+
+void TestSound::hitsMixOverMusic()
+{
+    Stage stage;
+    QVERIFY(QFile::copy(fixture("music.mp3"), kMusic));
+    QVERIFY(QFile::copy(fixture("level.wav"), kHit));
+    MixerSound sound;
+
+    sound.mciExecute("play nexusbattle.mp3");
+    QTest::qWait(kLatencyMs);
+    const qint64 start = stage.mark();
+    sound.mciExecute("play bdish.wav");
+    QTest::qWait(kHitMs / 3);
+    sound.mciExecute("play bdish.wav"); // while the first still sounds
+    QTest::qWait(kHitMs + 2 * kLatencyMs);
+
+    int single = 0, together = 0;
+    for (const Level &level : levels(stage.samplesSince(start))) {
+        const double hits = level.mean / kHitLevel;
+        if (std::abs(hits - 1) < 0.1)
+            ++single;
+        else if (std::abs(hits - 2) < 0.1)
+            ++together;
+        else if (std::abs(hits) > 0.1)
+            continue; // a window where a hit starts or ends
+        QVERIFY2(level.swing > kAudible, "the music goes on under the hits");
+    }
+    QVERIFY2(together >= 10, "the second hit plays over the first");
+    QVERIFY2(single >= 10, "each hit is heard alone at its start or its end");
+
+    // And the music alone after both hits.
+    const QList<Level> after = levels(stage.samplesSince(stage.mark() - kFrameBytes * kRate / 10));
+    QVERIFY(!after.isEmpty());
+    for (const Level &level : after) {
+        QVERIFY(std::abs(level.mean) < 0.1 * kHitLevel);
+        QVERIFY(level.swing > kAudible);
+    }
+}
+
+void TestSound::stopSilencesMusic()
+{
+    Stage stage;
+    QVERIFY(QFile::copy(fixture("music.mp3"), kMusic));
+    MixerSound sound;
+
+    const qint64 start = stage.mark();
+    sound.mciExecute("play nexusbattle.mp3");
+    QTest::qWait(kLatencyMs);
+    QVERIFY(peak(stage.samplesSince(start)) > kAudible);
+
+    qint64 elapsed = 0;
+    QCOMPARE(run(sound, "stop nexusbattle.mp3", &elapsed), QStringList());
+    QVERIFY(elapsed < kQuickMs);
+    QCOMPARE(run(sound, "stop nexusbattle.mp3", &elapsed), QStringList()); // nothing plays: nothing to say
+    QVERIFY(elapsed < kQuickMs);
+
+    QTest::qWait(kLatencyMs);
+    const qint64 quiet = stage.mark();
+    QTest::qWait(2 * kLatencyMs);
+    const QList<qint16> after = stage.samplesSince(quiet);
+    QVERIFY2(after.size() >= kRate * kChannels * kLatencyMs / 1000, "the output goes on, silent");
+    QCOMPARE(peak(after), 0);
+}
+
+void TestSound::badInputFailsQuietly_data()
+{
+    QTest::addColumn<Fixture>("kind");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("reason"); // a part of the line, where the cause is ours to tell
+
+    QTest::newRow("missing music") << Fixture::None << "play nexusbattle.mp3" << "No such file";
+    QTest::newRow("missing hit") << Fixture::None << "play bdish.wav" << "No such file";
+    QTest::newRow("empty music") << Fixture::Empty << "play nexusbattle.mp3" << "empty";
+    QTest::newRow("empty hit") << Fixture::Empty << "play bdish.wav" << "empty";
+    QTest::newRow("MP3 cut inside its first frame") << Fixture::TruncatedMp3 << "play nexusbattle.mp3" << "";
+    QTest::newRow("random bytes as MP3") << Fixture::RandomBytes << "play nexusbattle.mp3" << "";
+    QTest::newRow("random bytes as WAV") << Fixture::RandomBytes << "play bdish.wav" << "";
+    QTest::newRow("JPEG picture as MP3") << Fixture::Picture << "play nexusbattle.mp3" << "";
+    QTest::newRow("WAV data size past the end") << Fixture::WavDataBeyondEnd << "play bdish.wav" << "";
+    QTest::newRow("WAV fmt size past the end") << Fixture::WavFmtBeyondEnd << "play bdish.wav" << "";
+    QTest::newRow("directory as music") << Fixture::Directory << "play nexusbattle.mp3" << "directory";
+    QTest::newRow("directory as hit") << Fixture::Directory << "play bdish.wav" << "directory";
+    QTest::newRow("unreadable music") << Fixture::Unreadable << "play nexusbattle.mp3" << "Permission denied";
+    QTest::newRow("unknown verb") << Fixture::None << "fire bdish.wav" << "";
+    QTest::newRow("no file name") << Fixture::None << "play" << "";
+    QTest::newRow("blank file name") << Fixture::None << "play " << "";
+}
+
+void TestSound::badInputFailsQuietly()
+{
+    QFETCH(Fixture, kind);
+    QFETCH(QString, command);
+    QFETCH(QString, reason);
+    if (kind == Fixture::Unreadable && geteuid() == 0)
+        QSKIP("root reads a file whatever its permission bits, so no file is unreadable here");
+
+    Stage stage;
+    const QString name = command.section(' ', 1);
+    const QByteArray level = readFile(fixture("level.wav"));
+    switch (kind) {
+    case Fixture::None:
+        break;
+    case Fixture::Empty:
+        QVERIFY(writeFile(name, {}));
+        break;
+    case Fixture::TruncatedMp3:
+        QVERIFY(QFile::copy(fixture("truncated.mp3"), name));
+        break;
+    case Fixture::RandomBytes:
+        QVERIFY(QFile::copy(fixture("noise.bin"), name));
+        break;
+    case Fixture::Picture:
+        QVERIFY(QFile::copy(fixture("picture.jpg"), name));
+        break;
+    case Fixture::WavDataBeyondEnd:
+        QVERIFY(writeFile(name, withSize(level, kWavDataSizeAt, kLyingSize)));
+        break;
+    case Fixture::WavFmtBeyondEnd:
+        QVERIFY(writeFile(name, withSize(level, kWavFmtSizeAt, kLyingSize)));
+        break;
+    case Fixture::Directory:
+        QVERIFY(QDir().mkdir(name));
+        break;
+    case Fixture::Unreadable:
+        QVERIFY(QFile::copy(fixture("music.mp3"), name));
+        QVERIFY(::chmod(QFile::encodeName(name).constData(), 0) == 0);
+        break;
+    }
+    QVERIFY(QFile::copy(fixture("music.mp3"), "good.mp3"));
+    QVERIFY(QFile::copy(fixture("level.wav"), "good.wav"));
+
+    MixerSound sound;
+    sound.mciExecute("play good.mp3"); // the music a failed command must leave alone
+    QTest::qWait(kLatencyMs);
+
+    qint64 elapsed = 0;
+    const QStringList lines = run(sound, command, &elapsed);
+    QVERIFY2(elapsed < kQuickMs, qPrintable(QString("took %1 ms").arg(elapsed)));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith("sound: " + command + ": "), qPrintable(lines[0]));
+    QVERIFY2(lines[0].contains(reason, Qt::CaseInsensitive), qPrintable(lines[0]));
+    if (!name.isEmpty()) {
+        QCOMPARE(run(sound, "stop " + name, &elapsed), QStringList());
+        QVERIFY(elapsed < kQuickMs);
+    }
+
+    // Still working: the music plays on and a good hit is heard over it.
+    const qint64 before = stage.mark();
+    QCOMPARE(run(sound, "play good.wav"), QStringList());
+    QTest::qWait(kHitMs / 2 + kLatencyMs);
+    bool hitHeard = false;
+    for (const Level &window : levels(stage.samplesSince(before))) {
+        hitHeard = hitHeard || std::abs(window.mean - kHitLevel) < 0.1 * kHitLevel;
+        QVERIFY2(window.swing > kAudible, "the music plays on");
+    }
+    QVERIFY(hitHeard);
+}
+
+void TestSound::noAudioDeviceFailsEveryCommand()
+{
+    Stage stage;
+    QVERIFY(QFile::copy(fixture("music.mp3"), kMusic));
+    QVERIFY(QFile::copy(fixture("tone.wav"), kHit));
+    const QStringList commands = {"play nexusbattle.mp3", "play bdish.wav", "stop nexusbattle.mp3"};
+    MixerSound sound;
+    {
+        EnvironmentValue noDriver("SDL_AUDIODRIVER", "no-such-driver");
+        for (const QString &command : commands) {
+            qint64 elapsed = 0;
+            const QStringList lines = run(sound, command, &elapsed);
+            QVERIFY2(elapsed < kQuickMs, qPrintable(QString("%1 took %2 ms").arg(command).arg(elapsed)));
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines[0].startsWith("sound: " + command + ": "), qPrintable(lines[0]));
+        }
+    }
+    // A working driver now would be found only by trying again, which the layer does not.
+    for (const QString &command : commands) {
+        QCOMPARE(run(sound, command).size(), 1);
+    }
+    QVERIFY(!QFile::exists(stage.outputPath()));
+}
+
+void TestSound::burstOfHits()
+{
+    Stage stage;
+    QVERIFY(QFile::copy(fixture("tone.wav"), kHit));
+    MixerSound sound;
+    sound.mciExecute("stop bdish.wav"); // opens the output
+
+    const qint64 start = stage.mark();
+    qint64 afterFirst = 0;
+    QStringList lines;
+    QElapsedTimer timer;
+    {
+        StderrCapture capture;
+        timer.start();
+        for (int i = 1; i <= kBurstPlays; ++i) {
+            sound.mciExecute("play bdish.wav");
+            if (i == kBurstSample)
+                afterFirst = residentBytes();
+            if (timer.elapsed() > kBurstMs)
+                break;
+        }
+        lines = capture.lines();
+    }
+    const qint64 elapsed = timer.elapsed();
+    const qint64 afterLast = residentBytes();
+
+    QCOMPARE(lines, QStringList());
+    QVERIFY2(elapsed < kBurstMs, qPrintable(QString("%1 plays took %2 ms").arg(kBurstPlays).arg(elapsed)));
+    QVERIFY(afterFirst > 0);
+    QVERIFY2(afterLast - afterFirst < kBurstRssSlack,
+             qPrintable(QString("resident memory grew by %1 KiB").arg((afterLast - afterFirst) / 1024)));
+    QTest::qWait(kLatencyMs);
+    QVERIFY(peak(stage.samplesSince(start)) > kAudible);
+}
+
+void TestSound::destructionClosesTheOutput()
+{
+    Stage stage;
+    QVERIFY(QFile::copy(fixture("music.mp3"), kMusic));
+    QVERIFY(QFile::copy(fixture("tone.wav"), kHit));
+    {
+        MixerSound sound;
+        sound.mciExecute("play nexusbattle.mp3");
+        sound.mciExecute("play bdish.wav");
+        QTest::qWait(kLatencyMs);
+    }
+    const qint64 closed = stage.mark();
+    QVERIFY(closed > 0);
+    QTest::qWait(kLatencyMs);
+    QCOMPARE(stage.mark(), closed);
+}
+
+QTEST_GUILESS_MAIN(TestSound)
+#include "tst_sound.moc"
