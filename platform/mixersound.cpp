@@ -1,7 +1,6 @@
 #include "mixersound.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "mixerlibrary.h"
 
 #include <sys/stat.h>
 
@@ -46,9 +45,9 @@ void report(std::string_view command, std::string_view reason)
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-std::string mixerError(const char *what)
+std::string mixerError(const MixerLibrary &mixer, const char *what)
 {
-    const char *error = Mix_GetError();
+    const char *error = mixer.getError();
     return error && *error ? std::string(error) : std::string(what) + " failed";
 }
 
@@ -149,42 +148,52 @@ std::string unreadable(const std::string &name, bool mp3)
 
 void MixerSound::ChunkDeleter::operator()(Mix_Chunk *chunk) const
 {
-    Mix_FreeChunk(chunk);
+    library->freeChunk(chunk);
 }
 
 void MixerSound::MusicDeleter::operator()(_Mix_Music *music) const
 {
-    Mix_FreeMusic(music);
+    library->freeMusic(music);
 }
+
+MixerSound::Output::Output() = default;
 
 MixerSound::Output::~Output()
 {
     if (m_state != State::Open)
         return;
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_library->closeAudio();
+    m_library->quit();
+    m_library->quitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool MixerSound::Output::open(std::string &error)
 {
     if (m_state == State::Closed) {
-        // A WAV whose data chunk claims more than the file holds is corrupt, not short.
-        SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            m_error = std::string("no audio output: ") + SDL_GetError();
-            m_state = State::Failed;
-        } else if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, kStereo, kBufferFrames) != 0) {
-            m_error = "no audio output: " + mixerError("Mix_OpenAudio");
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            m_state = State::Failed;
-        } else {
-            Mix_AllocateChannels(kEffectChannels);
-            m_state = State::Open;
-        }
+        m_error = start();
+        m_state = m_error.empty() ? State::Open : State::Failed;
     }
     error = m_error;
     return m_state == State::Open;
+}
+
+std::string MixerSound::Output::start()
+{
+    m_library = std::make_unique<MixerLibrary>();
+    if (const std::string why = m_library->load(); !why.empty())
+        return "no audio output: " + why;
+    const MixerLibrary &mixer = *m_library;
+    // A WAV whose data chunk claims more than the file holds is corrupt, not short.
+    mixer.setHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+    if (mixer.initSubSystem(SDL_INIT_AUDIO) != 0)
+        return std::string("no audio output: ") + mixer.getError();
+    if (mixer.openAudio(kSampleRate, AUDIO_S16SYS, kStereo, kBufferFrames) != 0) {
+        const std::string why = "no audio output: " + mixerError(mixer, "Mix_OpenAudio");
+        mixer.quitSubSystem(SDL_INIT_AUDIO);
+        return why;
+    }
+    mixer.allocateChannels(kEffectChannels);
+    return {};
 }
 
 MixerSound::MixerSound() = default;
@@ -192,8 +201,8 @@ MixerSound::MixerSound() = default;
 MixerSound::~MixerSound()
 {
     if (m_output.isOpen()) {
-        Mix_HaltMusic();
-        Mix_HaltChannel(-1);
+        m_output.library().haltMusic();
+        m_output.library().haltChannel(-1);
     }
 }
 
@@ -231,15 +240,16 @@ std::string MixerSound::playEffect(const std::string &name)
 {
     if (std::string why = unreadable(name, false); !why.empty())
         return why;
-    ChunkPtr chunk(Mix_LoadWAV(name.c_str()));
+    const MixerLibrary &mixer = m_output.library();
+    ChunkPtr chunk(mixer.loadWavRw(mixer.rwFromFile(name.c_str(), "rb"), 1), ChunkDeleter{&mixer});
     if (!chunk)
-        return mixerError("Mix_LoadWAV");
+        return mixerError(mixer, "Mix_LoadWAV");
     // Every channel busy: the oldest hit gives way (freeing it halts its channel).
     if (m_effects.size() >= kEffectChannels)
         m_effects.erase(m_effects.begin());
-    const int channel = Mix_PlayChannel(-1, chunk.get(), 0);
+    const int channel = mixer.playChannelTimed(-1, chunk.get(), 0, -1);
     if (channel < 0)
-        return mixerError("Mix_PlayChannel");
+        return mixerError(mixer, "Mix_PlayChannel");
     m_effects.push_back({name, channel, std::move(chunk)});
     return {};
 }
@@ -248,11 +258,12 @@ std::string MixerSound::playMusic(const std::string &name)
 {
     if (std::string why = unreadable(name, endsWith(name, ".mp3")); !why.empty())
         return why;
-    MusicPtr music(Mix_LoadMUS(name.c_str()));
+    const MixerLibrary &mixer = m_output.library();
+    MusicPtr music(mixer.loadMus(name.c_str()), MusicDeleter{&mixer});
     if (!music)
-        return mixerError("Mix_LoadMUS");
-    if (Mix_PlayMusic(music.get(), 0) != 0)
-        return mixerError("Mix_PlayMusic");
+        return mixerError(mixer, "Mix_LoadMUS");
+    if (mixer.playMusic(music.get(), 0) != 0)
+        return mixerError(mixer, "Mix_PlayMusic");
     m_music = std::move(music);
     m_musicName = name;
     return {};
@@ -261,7 +272,7 @@ std::string MixerSound::playMusic(const std::string &name)
 void MixerSound::stop(std::string_view name)
 {
     if (m_music && m_musicName == name) {
-        Mix_HaltMusic();
+        m_output.library().haltMusic();
         m_music.reset();
     }
     std::erase_if(m_effects, [name](const Effect &effect) { return effect.name == name; });
@@ -270,9 +281,10 @@ void MixerSound::stop(std::string_view name)
 // Runs on the GUI thread at each command, never from SDL's audio thread.
 void MixerSound::freeFinished()
 {
-    std::erase_if(m_effects, [](const Effect &effect) {
-        return !Mix_Playing(effect.channel) || Mix_GetChunk(effect.channel) != effect.chunk.get();
+    const MixerLibrary &mixer = m_output.library();
+    std::erase_if(m_effects, [&mixer](const Effect &effect) {
+        return !mixer.playing(effect.channel) || mixer.getChunk(effect.channel) != effect.chunk.get();
     });
-    if (m_music && !Mix_PlayingMusic())
+    if (m_music && !mixer.playingMusic())
         m_music.reset();
 }

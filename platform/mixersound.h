@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+class MixerLibrary;
 struct Mix_Chunk;
 struct _Mix_Music;
 
@@ -16,7 +17,8 @@ struct _Mix_Music;
 // "stop NAME" ends that file's playback. A failed command changes nothing and
 // leaves one line on standard error.
 //
-// The mixer is opened at the first command; only one MixerSound may be alive
+// SDL2_mixer is loaded and the mixer opened at the first command, not at
+// program start; only one MixerSound may be alive
 // at a time, since SDL2_mixer keeps one mixer per process.
 class MixerSound final : public SoundCommands
 {
@@ -29,8 +31,16 @@ public:
     void mciExecute(const char *command) override;
 
 private:
-    struct ChunkDeleter { void operator()(Mix_Chunk *chunk) const; };
-    struct MusicDeleter { void operator()(_Mix_Music *music) const; };
+    struct ChunkDeleter
+    {
+        const MixerLibrary *library;
+        void operator()(Mix_Chunk *chunk) const;
+    };
+    struct MusicDeleter
+    {
+        const MixerLibrary *library;
+        void operator()(_Mix_Music *music) const;
+    };
     using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
     using MusicPtr = std::unique_ptr<_Mix_Music, MusicDeleter>;
 
@@ -45,7 +55,7 @@ private:
     class Output
     {
     public:
-        Output() = default;
+        Output();
         ~Output();
         Output(const Output &) = delete;
         Output &operator=(const Output &) = delete;
@@ -53,11 +63,17 @@ private:
         // Opens at the first call only; a failure is remembered, not retried.
         bool open(std::string &error);
         bool isOpen() const { return m_state == State::Open; }
+        // Only while open.
+        const MixerLibrary &library() const { return *m_library; }
 
     private:
+        // Loads the library and opens the output; returns why it failed, or an empty text.
+        std::string start();
+
         enum class State { Closed, Open, Failed };
         State m_state = State::Closed;
         std::string m_error;
+        std::unique_ptr<MixerLibrary> m_library;
     };
 
     // Each returns why the command failed, or an empty text.

@@ -24,6 +24,10 @@ fi
 
 jobs=$(nproc)
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+# GCC 12's sanitizer runtime can misread a dynamically loaded library's
+# thread-local block as an old glibc header, and the leak checker then dies
+# at exit now and then; SDL2_mixer is loaded at run time.
+export ASAN_OPTIONS="intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 cmake -S . -B build

@@ -1,0 +1,48 @@
+#include "mixerlibrary.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+// The run-time name of SDL2_mixer 2.x; it brings SDL2 with it.
+constexpr const char *kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+} // namespace
+
+std::string MixerLibrary::load()
+{
+    // Never closed: SDL may leave threads and exit handlers behind.
+    void *library = dlopen(kMixerLibrary, RTLD_LAZY | RTLD_LOCAL);
+    if (!library) {
+        const char *error = dlerror();
+        return error ? error : kMixerLibrary;
+    }
+    std::string missing;
+    // The handle's own lookup also searches the libraries it loaded, SDL2 among them.
+    const auto resolve = [&](auto &function, const char *name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+        if (!function && missing.empty())
+            missing = std::string(kMixerLibrary) + " has no " + name;
+    };
+    resolve(getError, "SDL_GetError");
+    resolve(setHint, "SDL_SetHint");
+    resolve(initSubSystem, "SDL_InitSubSystem");
+    resolve(quitSubSystem, "SDL_QuitSubSystem");
+    resolve(rwFromFile, "SDL_RWFromFile");
+    resolve(openAudio, "Mix_OpenAudio");
+    resolve(closeAudio, "Mix_CloseAudio");
+    resolve(quit, "Mix_Quit");
+    resolve(allocateChannels, "Mix_AllocateChannels");
+    resolve(loadWavRw, "Mix_LoadWAV_RW");
+    resolve(loadMus, "Mix_LoadMUS");
+    resolve(freeChunk, "Mix_FreeChunk");
+    resolve(freeMusic, "Mix_FreeMusic");
+    resolve(playChannelTimed, "Mix_PlayChannelTimed");
+    resolve(playMusic, "Mix_PlayMusic");
+    resolve(haltChannel, "Mix_HaltChannel");
+    resolve(haltMusic, "Mix_HaltMusic");
+    resolve(playing, "Mix_Playing");
+    resolve(playingMusic, "Mix_PlayingMusic");
+    resolve(getChunk, "Mix_GetChunk");
+    return missing;
+}
