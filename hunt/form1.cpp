@@ -84,12 +84,13 @@ QTimer *makeTimer(int intervalMs, QObject *parent)
 } // namespace
 
 Form1::Form1(const Services &services)
-    : FormWindow(QSize(kClientWidthPixels, kClientHeightPixels), u":/pictures/background.bmp"_s)
+    : FormWindow(QSize(kClientWidthPixels, kClientHeightPixels))
     , m_services(services)
 {
     setWindowTitle(u"Детище Ж519-го :)"_s);
     setWindowIcon(QIcon(u":/pictures/icon.ico"_s));
     setCursor(gunSight());
+    setBackgroundPicture(u":/pictures/background.bmp"_s);
 
     const auto makeQuorl = [this](int index) {
         const DesignPlace &design = kQuorlDesign[static_cast<std::size_t>(index)];

@@ -23,10 +23,9 @@ QImage drawPersistentImage(QSize clientPixels, const QString &backgroundPicture)
 
 } // namespace
 
-FormWindow::FormWindow(QSize clientPixels, const QString &backgroundPicture)
+FormWindow::FormWindow(QSize clientPixels)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , m_drawing(std::async(std::launch::async, drawPersistentImage, clientPixels, backgroundPicture))
 {
     setFixedSize(clientPixels);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -34,10 +33,20 @@ FormWindow::FormWindow(QSize clientPixels, const QString &backgroundPicture)
     skipTaskbar();
 }
 
+void FormWindow::setBackgroundPicture(const QString &picture)
+{
+    m_drawing = std::async(std::launch::async, drawPersistentImage, size(), picture);
+}
+
 const QPixmap &FormWindow::persistentImage()
 {
     if (m_drawing.valid())
         m_persistentImage = QPixmap::fromImage(m_drawing.get());
+    if (m_persistentImage.isNull()) {
+        // No background was ever set.
+        m_persistentImage = QPixmap(size());
+        m_persistentImage.fill(Qt::black);
+    }
     return m_persistentImage;
 }
 

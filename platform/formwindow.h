@@ -17,8 +17,11 @@ class FormWindow : public QWidget
     Q_OBJECT
 
 public:
-    FormWindow(QSize clientPixels, const QString &backgroundPicture);
+    explicit FormWindow(QSize clientPixels);
 
+    // Starts drawing the picture into the persistent image; the first paint
+    // or persistentImage() takes the result.
+    void setBackgroundPicture(const QString &picture);
     const QPixmap &persistentImage();
 
     // Redraws the whole window, every move, show and hide so far included,
