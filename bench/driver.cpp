@@ -25,7 +25,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Figures = QMap<QString, double>;
 
-constexpr int kStartups = 10;
+constexpr int kStartups = 20;
 constexpr std::chrono::seconds kShowTimeout{20};
 constexpr std::chrono::seconds kSettle{1};
 constexpr std::chrono::seconds kIdleStretch{5};
