@@ -123,9 +123,20 @@ bool looksLikeMp3(std::FILE *file)
     return false;
 }
 
+// A hit sound is a RIFF WAVE file. The loader would try other decoders on
+// anything else, and they report on standard error as they give up.
+bool looksLikeWav(std::FILE *file)
+{
+    std::array<char, 12> head{};
+    return std::fread(head.data(), 1, head.size(), file) == head.size()
+        && std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(head.data() + 8, "WAVE", 4) == 0;
+}
+
 // Why the named file cannot be a sound, or an empty text. On Linux a
 // directory opens like a file, so its kind is asked first.
-std::string unreadable(const std::string &name, bool mp3)
+enum class Kind { Wav, Mp3, Other };
+
+std::string unreadable(const std::string &name, Kind kind)
 {
     struct stat info {};
     if (::stat(name.c_str(), &info) != 0)
@@ -139,8 +150,10 @@ std::string unreadable(const std::string &name, bool mp3)
     const FilePtr file(std::fopen(name.c_str(), "rb"));
     if (!file)
         return std::strerror(errno);
-    if (mp3 && !looksLikeMp3(file.get()))
+    if (kind == Kind::Mp3 && !looksLikeMp3(file.get()))
         return "no MPEG audio frames";
+    if (kind == Kind::Wav && !looksLikeWav(file.get()))
+        return "not a WAV file";
     return {};
 }
 
@@ -238,7 +251,7 @@ std::string MixerSound::execute(std::string_view command)
 
 std::string MixerSound::playEffect(const std::string &name)
 {
-    if (std::string why = unreadable(name, false); !why.empty())
+    if (std::string why = unreadable(name, Kind::Wav); !why.empty())
         return why;
     const MixerLibrary &mixer = m_output.library();
     ChunkPtr chunk(mixer.loadWavRw(mixer.rwFromFile(name.c_str(), "rb"), 1), ChunkDeleter{&mixer});
@@ -256,7 +269,7 @@ std::string MixerSound::playEffect(const std::string &name)
 
 std::string MixerSound::playMusic(const std::string &name)
 {
-    if (std::string why = unreadable(name, endsWith(name, ".mp3")); !why.empty())
+    if (std::string why = unreadable(name, endsWith(name, ".mp3") ? Kind::Mp3 : Kind::Other); !why.empty())
         return why;
     const MixerLibrary &mixer = m_output.library();
     MusicPtr music(mixer.loadMus(name.c_str()), MusicDeleter{&mixer});

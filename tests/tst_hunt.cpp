@@ -104,7 +104,8 @@ private slots:
     void afterTheEnd();
     void close_data();
     void close();
-    void withoutSoundFiles();
+    void badSoundFiles_data();
+    void badSoundFiles();
 };
 
 void TestHunt::start()
@@ -495,13 +496,37 @@ void TestHunt::close()
     QCOMPARE(hunt.box.shown.size(), boxes);
 }
 
-// With neither sound file there, every handler still does all its steps.
-void TestHunt::withoutSoundFiles()
+// Whatever lies in the working directory under the two sound names, every
+// handler still does all its steps.
+void TestHunt::badSoundFiles_data()
 {
-    QTemporaryDir empty;
-    QVERIFY(empty.isValid());
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("directory");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray("") << false;
+    QTest::newRow("random bytes") << QByteArray::fromHex("ffe3a1c45d0011beef42ffe3a1c4") << false;
+    QTest::newRow("text") << QByteArray("not a sound at all\n") << false;
+    QTest::newRow("directories") << QByteArray() << true;
+}
+
+void TestHunt::badSoundFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, directory);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const char *name : {"nexusbattle.mp3", "bdish.wav"}) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        if (directory) {
+            QVERIFY(QDir().mkdir(path));
+        } else if (!content.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+    }
     const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(empty.path()));
+    QVERIFY(QDir::setCurrent(folder.path()));
     {
         ScriptedRandom random({0.5});
         AnsweredMessageBox box;
@@ -510,13 +535,17 @@ void TestHunt::withoutSoundFiles()
         form.show();
         form.Command1_Click();
         QVERIFY(form.tim->isActive());
+        QVERIFY(form.TimeToLive->isActive());
         QVERIFY(!form.Command1->isVisible());
         form.tim_Timer();
+        QCOMPARE(target(form).left(), -50.0f);
         form.quorl_Click(form.targetIndex);
         QCOMPARE(form.kills, 1);
+        QCOMPARE(form.refreshCount, 501);
         form.secondsLeft = 0;
         form.tim_Timer();
         QCOMPARE(box.shown.size(), 1u);
+        QVERIFY(!form.tim->isActive());
         QVERIFY(form.close());
     }
     QVERIFY(QDir::setCurrent(previous));

@@ -261,6 +261,7 @@ enum class Fixture {
     Empty,
     TruncatedMp3,
     RandomBytes,
+    SyncNoise,
     Picture,
     WavDataBeyondEnd,
     WavFmtBeyondEnd,
@@ -337,6 +338,10 @@ void TestSound::initTestCase()
         c = static_cast<char>(random.bounded(256));
     noise[0] = 'x'; // no accidental frame sync at the very start
     QVERIFY(writeFile(fixture("noise.bin"), noise));
+    // Noise that opens like an MPEG frame, as random bytes now and then do.
+    noise[0] = '\xff';
+    noise[1] = '\xe3';
+    QVERIFY(writeFile(fixture("syncnoise.bin"), noise));
 
     QImage picture(64, 64, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
@@ -448,6 +453,8 @@ void TestSound::badInputFailsQuietly_data()
     QTest::newRow("MP3 cut inside its first frame") << Fixture::TruncatedMp3 << "play nexusbattle.mp3" << "";
     QTest::newRow("random bytes as MP3") << Fixture::RandomBytes << "play nexusbattle.mp3" << "";
     QTest::newRow("random bytes as WAV") << Fixture::RandomBytes << "play bdish.wav" << "";
+    QTest::newRow("frame-like noise as MP3") << Fixture::SyncNoise << "play nexusbattle.mp3" << "";
+    QTest::newRow("frame-like noise as WAV") << Fixture::SyncNoise << "play bdish.wav" << "";
     QTest::newRow("JPEG picture as MP3") << Fixture::Picture << "play nexusbattle.mp3" << "";
     QTest::newRow("WAV data size past the end") << Fixture::WavDataBeyondEnd << "play bdish.wav" << "";
     QTest::newRow("WAV fmt size past the end") << Fixture::WavFmtBeyondEnd << "play bdish.wav" << "";
@@ -481,6 +488,9 @@ void TestSound::badInputFailsQuietly()
         break;
     case Fixture::RandomBytes:
         QVERIFY(QFile::copy(fixture("noise.bin"), name));
+        break;
+    case Fixture::SyncNoise:
+        QVERIFY(QFile::copy(fixture("syncnoise.bin"), name));
         break;
     case Fixture::Picture:
         QVERIFY(QFile::copy(fixture("picture.jpg"), name));
