@@ -122,25 +122,44 @@ double residentMb(qint64 pid)
     return -1.0;
 }
 
+struct StartupTimes
+{
+    std::vector<double> shown;
+    std::vector<double> painted;
+};
+
 Figures measureStartup(WindowWatch &watch, const QString &hunt, const QString &minimal, const QString &folder)
 {
-    std::vector<double> huntTimes;
-    std::vector<double> minimalTimes;
+    StartupTimes huntTimes;
+    StartupTimes minimalTimes;
     // Alternating, so that a slow spell of the machine hits both alike.
     for (int run = 0; run < kStartups; ++run) {
         for (auto [program, times] : {std::pair{hunt, &huntTimes}, std::pair{minimal, &minimalTimes}}) {
             const Clock::time_point launched = Clock::now();
             Launched process(program, folder);
-            if (watch.waitForShown(process.pid(), kShowTimeout) == 0) {
+            const std::uint32_t window = watch.waitForShown(process.pid(), kShowTimeout);
+            if (window == 0) {
                 std::fprintf(stderr, "huntbench: %s showed no window\n", qPrintable(program));
                 return {};
             }
-            times->push_back(ms(Clock::now() - launched));
+            times->shown.push_back(ms(Clock::now() - launched));
+            if (!watch.waitForPainted(window, kShowTimeout)) {
+                std::fprintf(stderr, "huntbench: %s never painted its window\n", qPrintable(program));
+                return {};
+            }
+            times->painted.push_back(ms(Clock::now() - launched));
         }
     }
-    const double huntMedian = median(huntTimes);
-    const double minimalMedian = median(minimalTimes);
-    return {{u"hunt"_s, huntMedian}, {u"minimal"_s, minimalMedian}, {u"ratio"_s, huntMedian / minimalMedian}};
+    const double huntShown = median(huntTimes.shown);
+    const double minimalShown = median(minimalTimes.shown);
+    const double huntPainted = median(huntTimes.painted);
+    const double minimalPainted = median(minimalTimes.painted);
+    return {{u"hunt"_s, huntShown},
+            {u"minimal"_s, minimalShown},
+            {u"ratio"_s, huntShown / minimalShown},
+            {u"hunt.painted"_s, huntPainted},
+            {u"minimal.painted"_s, minimalPainted},
+            {u"ratio.painted"_s, huntPainted / minimalPainted}};
 }
 
 Figures measureRunningGame(WindowWatch &watch, const QString &hunt, const QString &folder)
@@ -258,6 +277,11 @@ int runDriver(const QString &soundsFolder, const QString &huntProgram, const QSt
         number(startup.value(u"minimal"_s), 1) + u" ms"_s);
     row(u"start-up ratio, hunt / minimal"_s, u"Xvfb"_s, number(ratio, 2), u"≤ %1"_s.arg(kStartupRatioTarget),
         verdict(ratio <= kStartupRatioTarget));
+    row(u"start-up to first paint, build/hunt, median of %1"_s.arg(kStartups), u"Xvfb"_s,
+        number(startup.value(u"hunt.painted"_s), 1) + u" ms"_s);
+    row(u"start-up to first paint, minimal Qt window, median of %1"_s.arg(kStartups), u"Xvfb"_s,
+        number(startup.value(u"minimal.painted"_s), 1) + u" ms"_s);
+    row(u"start-up to first paint, ratio"_s, u"Xvfb"_s, number(startup.value(u"ratio.painted"_s), 2));
 
     const double idle = running.value(u"idle"_s, -1.0);
     row(u"CPU time waiting for the start button, over %1 s"_s.arg(kIdleStretch.count()), u"Xvfb"_s,

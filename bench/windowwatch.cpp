@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,28 @@ std::uint32_t WindowWatch::waitForShown(qint64 pid, std::chrono::milliseconds ti
             break;
         }
     }
+}
+
+bool WindowWatch::waitForPainted(std::uint32_t window, std::chrono::milliseconds timeout)
+{
+    constexpr std::int16_t kProbe = 4;            // pixels in from the top-left corner
+    constexpr useconds_t kProbeInterval = 250;    // microseconds
+    constexpr std::uint32_t kRgb = 0xffffff;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        const auto cookie = xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, kProbe, kProbe, 1, 1,
+                                          ~0u);
+        const Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(m_connection, cookie, nullptr));
+        if (reply && xcb_get_image_data_length(reply.get()) >= 4) {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, xcb_get_image_data(reply.get()), sizeof pixel);
+            pixel &= kRgb;
+            if (pixel != 0 && pixel != kRgb)
+                return true;
+        }
+        usleep(kProbeInterval);
+    }
+    return false;
 }
 
 QString WindowWatch::windowName(std::uint32_t window)

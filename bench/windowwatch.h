@@ -23,6 +23,11 @@ public:
     // that is, maps and makes visible; 0 if none within the timeout.
     std::uint32_t waitForShown(qint64 pid, std::chrono::milliseconds timeout);
 
+    // Waits until the window's client area shows something other than the
+    // black and white weave of the bare X root: its first paint. False on
+    // timeout.
+    bool waitForPainted(std::uint32_t window, std::chrono::milliseconds timeout);
+
     QString windowName(std::uint32_t window);
 
 private:
