@@ -10,7 +10,6 @@
 #include <QMap>
 #include <QPoint>
 #include <QProcess>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -260,7 +259,7 @@ int runDriver(const QString &soundsFolder, const QString &huntProgram, const QSt
     const double smallPlay = play.value(u"music.small"_s);
     const double bigMb = static_cast<double>(QFileInfo(bigFolder + u"/nexusbattle.mp3"_s).size()) / 1e6;
     const QString sound = u"SDL dummy"_s;
-    row(u"first sound command (opens the audio output)"_s, sound, number(play.value(u"open"_s), 3) + u" ms"_s);
+    row(u"first sound command (loads SDL2_mixer, opens the output)"_s, sound, number(play.value(u"open"_s), 3) + u" ms"_s);
     row(u"\"play nexusbattle.mp3\", %1 MB, median of 20 (longest)"_s.arg(number(bigMb, 1)), sound,
         u"%1 ms (%2)"_s.arg(number(bigPlay, 3), number(play.value(u"music.big.max"_s), 3)),
         u"< %1 ms"_s.arg(kPlayTargetMs), verdict(bigPlay < kPlayTargetMs));

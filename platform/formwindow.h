@@ -11,7 +11,8 @@
 // the screen. Its background is drawn once into a persistent image that
 // every repaint copies from; that happens on a worker thread while the
 // window builds its controls, since decoding the picture is the longest
-// step of start-up and nothing needs the image before the first paint.
+// step of building the window and nothing needs the image before the
+// first paint.
 class FormWindow : public QWidget
 {
     Q_OBJECT
