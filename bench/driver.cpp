@@ -274,13 +274,13 @@ int runDriver(const QString &soundsFolder, const QString &huntProgram, const QSt
         number(startup.value(u"hunt"_s), 1) + u" ms"_s);
     row(u"start-up to window shown, minimal Qt window, median of %1"_s.arg(kStartups), u"Xvfb"_s,
         number(startup.value(u"minimal"_s), 1) + u" ms"_s);
-    row(u"start-up ratio, hunt / minimal"_s, u"Xvfb"_s, number(ratio, 2), u"≤ %1"_s.arg(kStartupRatioTarget),
+    row(u"start-up ratio, hunt / minimal"_s, u"Xvfb"_s, number(ratio, 3), u"≤ %1"_s.arg(kStartupRatioTarget),
         verdict(ratio <= kStartupRatioTarget));
     row(u"start-up to first paint, build/hunt, median of %1"_s.arg(kStartups), u"Xvfb"_s,
         number(startup.value(u"hunt.painted"_s), 1) + u" ms"_s);
     row(u"start-up to first paint, minimal Qt window, median of %1"_s.arg(kStartups), u"Xvfb"_s,
         number(startup.value(u"minimal.painted"_s), 1) + u" ms"_s);
-    row(u"start-up to first paint, ratio"_s, u"Xvfb"_s, number(startup.value(u"ratio.painted"_s), 2));
+    row(u"start-up to first paint, ratio"_s, u"Xvfb"_s, number(startup.value(u"ratio.painted"_s), 3));
 
     const double idle = running.value(u"idle"_s, -1.0);
     row(u"CPU time waiting for the start button, over %1 s"_s.arg(kIdleStretch.count()), u"Xvfb"_s,
