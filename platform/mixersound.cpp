@@ -1,6 +1,7 @@
 #include "mixersound.h"
 
 #include "mixerlibrary.h"
+#include "runtimeerror.h"
 
 #include <sys/stat.h>
 
@@ -193,8 +194,12 @@ bool MixerSound::Output::open(std::string &error)
 std::string MixerSound::Output::start()
 {
     m_library = std::make_unique<MixerLibrary>();
-    if (const std::string why = m_library->load(); !why.empty())
-        return "no audio output: " + why;
+    // A sound card may be missing; the library is part of the installed game,
+    // and without it the game reports a run-time error like any other.
+    if (const std::string why = m_library->load(); !why.empty()) {
+        report("sound library", why);
+        throw RuntimeError(RuntimeError::SoundLibraryMissing);
+    }
     const MixerLibrary &mixer = *m_library;
     // A WAV whose data chunk claims more than the file holds is corrupt, not short.
     mixer.setHint(SDL_HINT_WAVE_TRUNCATION, "strict");

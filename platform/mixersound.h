@@ -67,7 +67,9 @@ private:
         const MixerLibrary &library() const { return *m_library; }
 
     private:
-        // Loads the library and opens the output; returns why it failed, or an empty text.
+        // Loads the library and opens the output; returns why the output
+        // failed, or an empty text. A library that cannot be loaded raises
+        // a RuntimeError.
         std::string start();
 
         enum class State { Closed, Open, Failed };

@@ -22,6 +22,8 @@ QString RuntimeError::words() const
         return QStringLiteral("Control array element does not exist");
     case DivisionByZero:
         return QStringLiteral("Division by zero");
+    case SoundLibraryMissing:
+        return QStringLiteral("Sound library could not be loaded");
     }
     return QStringLiteral("Unknown error");
 }
@@ -37,6 +39,8 @@ const char *RuntimeError::what() const noexcept
         return "control array element does not exist";
     case DivisionByZero:
         return "division by zero";
+    case SoundLibraryMissing:
+        return "sound library could not be loaded";
     }
     return "unknown error";
 }

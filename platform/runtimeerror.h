@@ -15,6 +15,7 @@ public:
         Overflow = 6,
         NoSuchElement = 9,
         DivisionByZero = 11,
+        SoundLibraryMissing = 48,
     };
 
     explicit RuntimeError(Number number);

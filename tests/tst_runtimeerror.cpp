@@ -1,10 +1,12 @@
 #include "commandbutton.h"
 #include "fakeservices.h"
 #include "form1.h"
+#include "mixersound.h"
 #include "picturebox.h"
 #include "runtimeerror.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
@@ -23,7 +25,10 @@ int runChild(const QString &scenario)
 {
     ScriptedRandom random({0.5});
     AnsweredMessageBox box;
-    RecordingSound sound;
+    RecordingSound recording;
+    MixerSound mixer;
+    SoundCommands &sound = scenario == u"nosoundlibrary" ? static_cast<SoundCommands &>(mixer)
+                                                           : recording;
     Form1 form({random, box, sound});
     form.show();
 
@@ -42,6 +47,8 @@ int runChild(const QString &scenario)
     if (scenario == u"countdown") {
         form.secondsLeft = std::numeric_limits<std::int32_t>::min();
         form.TimeToLive->start(1);
+    } else if (scenario == u"nosoundlibrary") {
+        QTimer::singleShot(0, [&] { QTest::mouseClick(form.Command1, Qt::LeftButton); });
     } else if (scenario == u"hit") {
         form.Command1->click();
         form.tim->stop();
@@ -61,6 +68,7 @@ class TestRuntimeError : public QObject
 private slots:
     void overflowEndsTheProgram_data();
     void overflowEndsTheProgram();
+    void missingSoundLibraryEndsTheProgram();
 };
 
 void TestRuntimeError::overflowEndsTheProgram_data()
@@ -85,6 +93,28 @@ void TestRuntimeError::overflowEndsTheProgram()
     QVERIFY2(output.contains(u"report: Run-time error 6:\n\nOverflow"_qs), qPrintable(output));
     // The failing step stored nothing.
     QVERIFY2(output.contains(u"state: "_qs + state), qPrintable(output));
+}
+
+// The sound library is hidden from the child by mounting an empty file over
+// it in a mount namespace of its own, which needs root.
+void TestRuntimeError::missingSoundLibraryEndsTheProgram()
+{
+    const QString library = QFileInfo(u"/usr/lib/x86_64-linux-gnu/libSDL2_mixer-2.0.so.0"_qs).canonicalFilePath();
+    if (library.isEmpty())
+        QSKIP("the sound library is not where Debian puts it");
+    QProcess child;
+    child.start(u"unshare"_qs, {u"--mount"_qs, u"sh"_qs, u"-c"_qs,
+                                u"mount --bind /dev/null \"$1\" || exit 99; shift; exec \"$@\""_qs, u"sh"_qs,
+                                library, QCoreApplication::applicationFilePath(), u"--child"_qs,
+                                u"nosoundlibrary"_qs});
+    QVERIFY(child.waitForFinished(20000));
+    if (child.exitCode() == 99 || child.error() == QProcess::FailedToStart)
+        QSKIP("no mount namespace here (not root?)");
+    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    QCOMPARE(child.exitCode(), kRuntimeErrorExitStatus);
+    QVERIFY2(output.contains(u"report: Run-time error 48:\n\nSound library could not be loaded"_qs),
+             qPrintable(output));
+    QVERIFY(QString::fromLocal8Bit(child.readAllStandardError()).contains(u"sound: sound library: "_qs));
 }
 
 int main(int argc, char *argv[])
