@@ -1,10 +1,14 @@
 #pragma once
 
+#include "form1.h"
 #include "messagebox.h"
 #include "randomsource.h"
 #include "soundcommands.h"
 
+#include <QTest>
+
 #include <cstddef>
+#include <cstdio>
 
 // The fixed-seed sequence of the real program, counted: two draws mean a
 // respawn happened.
@@ -41,4 +45,22 @@ class NoSound final : public SoundCommands
 {
 public:
     void mciExecute(const char *) override {}
+};
+
+// The real window on the bench's services, shown on the current platform.
+struct BenchHunt
+{
+    CountingRandom random;
+    AnsweredAtOnce box;
+    NoSound sound;
+    Form1 form{{random, box, sound}};
+
+    bool show()
+    {
+        form.show();
+        if (QTest::qWaitForWindowExposed(&form))
+            return true;
+        std::fprintf(stderr, "huntbench: the window was never exposed\n");
+        return false;
+    }
 };

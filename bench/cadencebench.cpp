@@ -100,25 +100,16 @@ private:
     int m_ticksOnTarget = 0;
 };
 
-void print(const char *name, double value)
-{
-    std::printf("%s %.6f\n", name, value);
-}
-
 } // namespace
 
 int runCadenceBench(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    CountingRandom random;
-    AnsweredAtOnce box;
-    NoSound sound;
-    Form1 form({random, box, sound});
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) {
-        std::fprintf(stderr, "huntbench: the window was never exposed\n");
+    BenchHunt hunt;
+    if (!hunt.show())
         return 1;
-    }
+    Form1 &form = hunt.form;
+    const CountingRandom &random = hunt.random;
 
     TickRecorder recorder(form, random);
     QTest::mouseClick(form.Command1, Qt::LeftButton);

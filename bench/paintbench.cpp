@@ -26,25 +26,16 @@ double timed(const std::function<void()> &work)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void print(const char *name, double value)
-{
-    std::printf("%s %.6f\n", name, value);
-}
-
 } // namespace
 
 int runPaintBench(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    CountingRandom random;
-    AnsweredAtOnce box;
-    NoSound sound;
-    Form1 form({random, box, sound});
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) {
-        std::fprintf(stderr, "huntbench: the window was never exposed\n");
+    BenchHunt hunt;
+    if (!hunt.show())
         return 1;
-    }
+    Form1 &form = hunt.form;
+    const CountingRandom &random = hunt.random;
     form.Command1_Click();
     // The handlers are called here one at a time; running timers would only
     // add noise.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 double median(std::vector<double> sample)
@@ -20,4 +21,9 @@ double percentile(std::vector<double> sample, double share)
     std::sort(sample.begin(), sample.end());
     const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(sample.size())));
     return sample[std::clamp<std::size_t>(rank, 1, sample.size()) - 1];
+}
+
+void print(const char *name, double value)
+{
+    std::printf("%s %.6f\n", name, value);
 }

@@ -6,3 +6,6 @@
 double median(std::vector<double> sample);
 // Nearest rank: the smallest value at or above the given share of the sample.
 double percentile(std::vector<double> sample, double share);
+
+// One "name value" line of the table the driver reads.
+void print(const char *name, double value);

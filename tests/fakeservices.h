@@ -29,6 +29,16 @@ private:
     std::size_t m_taken = 0;
 };
 
+// The real program's sequence, as a script.
+inline std::vector<double> fixedSeedScript(int count)
+{
+    FixedSeedRandom random;
+    std::vector<double> script;
+    for (int i = 0; i < count; ++i)
+        script.push_back(random.next());
+    return script;
+}
+
 // A message box that the test answers: it records what it was shown and
 // runs whatever the test wants to happen while it is open.
 class AnsweredMessageBox final : public MessageBox

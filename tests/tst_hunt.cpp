@@ -70,15 +70,6 @@ int ticksUntilRespawn(Form1 &form, int limit = 200)
     return -1;
 }
 
-std::vector<double> fixedSeedScript(int count)
-{
-    FixedSeedRandom random;
-    std::vector<double> script;
-    for (int i = 0; i < count; ++i)
-        script.push_back(random.next());
-    return script;
-}
-
 } // namespace
 
 class TestHunt : public QObject

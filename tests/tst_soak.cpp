@@ -53,15 +53,6 @@ long residentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-std::vector<double> fixedSeedScript(int count)
-{
-    FixedSeedRandom random;
-    std::vector<double> script;
-    for (int i = 0; i < count; ++i)
-        script.push_back(random.next());
-    return script;
-}
-
 } // namespace
 
 // A whole hunt, driven as fast as the handlers run: every third target is
