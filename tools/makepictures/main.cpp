@@ -2,7 +2,7 @@
 
 #include "gunsight.h"
 #include "iconfile.h"
-#include "specklefield.h"
+#include "backgroundfield.h"
 #include "targetpictures.h"
 #include "windowicon.h"
 

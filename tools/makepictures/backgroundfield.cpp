@@ -1,4 +1,4 @@
-#include "specklefield.h"
+#include "backgroundfield.h"
 
 #include "prng.h"
 
