@@ -96,7 +96,7 @@ void TestRuntimeError::overflowEndsTheProgram()
 }
 
 // The sound library is hidden from the child by mounting an empty file over
-// it in a mount namespace of its own, which needs root.
+// it in a mount namespace of its own, which needs root outside any chroot.
 void TestRuntimeError::missingSoundLibraryEndsTheProgram()
 {
     const QString library = QFileInfo(u"/usr/lib/x86_64-linux-gnu/libSDL2_mixer-2.0.so.0"_qs).canonicalFilePath();
@@ -104,17 +104,20 @@ void TestRuntimeError::missingSoundLibraryEndsTheProgram()
         QSKIP("the sound library is not where Debian puts it");
     QProcess child;
     child.start(u"unshare"_qs, {u"--mount"_qs, u"sh"_qs, u"-c"_qs,
-                                u"mount --bind /dev/null \"$1\" || exit 99; shift; exec \"$@\""_qs, u"sh"_qs,
-                                library, QCoreApplication::applicationFilePath(), u"--child"_qs,
-                                u"nosoundlibrary"_qs});
+                                u"mount --bind /dev/null \"$1\" || exit; echo hidden; shift; exec \"$@\""_qs,
+                                u"sh"_qs, library, QCoreApplication::applicationFilePath(),
+                                u"--child"_qs, u"nosoundlibrary"_qs});
+    if (!child.waitForStarted())
+        QSKIP("no unshare here");
     QVERIFY(child.waitForFinished(20000));
-    if (child.exitCode() == 99 || child.error() == QProcess::FailedToStart)
-        QSKIP("no mount namespace here (not root?)");
     const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+    if (!output.startsWith(u"hidden\n"_qs))
+        QSKIP(qPrintable(u"cannot hide the library here: "_qs + errors.trimmed()));
     QCOMPARE(child.exitCode(), kRuntimeErrorExitStatus);
     QVERIFY2(output.contains(u"report: Run-time error 48:\n\nSound library could not be loaded"_qs),
              qPrintable(output));
-    QVERIFY(QString::fromLocal8Bit(child.readAllStandardError()).contains(u"sound: sound library: "_qs));
+    QVERIFY2(errors.contains(u"sound: sound library: "_qs), qPrintable(errors));
 }
 
 int main(int argc, char *argv[])
