@@ -1,4 +1,5 @@
 #include "mixersound.h"
+#include "soundfixtures.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -30,8 +31,8 @@ extern "C" void __sanitizer_purge_allocator();
 // 16-bit stereo samples at 44.1 kHz; these tests read that file back.
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kChannels = 2;
+constexpr int kRate = kFixtureRate;
+constexpr int kChannels = kFixtureChannels;
 constexpr qint64 kFrameBytes = kChannels * sizeof(qint16);
 constexpr int kWindowFrames = kRate / 100;        // 10 ms: three whole periods of the music tone
 constexpr qint64 kQuickMs = 20;                   // a command that waits for nothing
@@ -51,32 +52,12 @@ constexpr qint64 kBurstRssSlack = 16 * 1024 * 1024;
 constexpr qint64 kBurstRssSlack = 4 * 1024 * 1024; // far below a kept copy of every hit
 #endif
 constexpr quint32 kLyingSize = 1 << 20;          // far more than the fixture holds
+constexpr qsizetype kPictureBytes = 60 * 1024;
+constexpr qsizetype kTagPaddingBytes = 2048;
+constexpr qsizetype kPastDecoderSearch = 65536;   // junk after which the decoder gives up
 
 const char *const kMusic = "nexusbattle.mp3";
 const char *const kHit = "bdish.wav";
-
-QByteArray wavFile(const QList<qint16> &samples)
-{
-    const auto dataBytes = static_cast<quint32>(samples.size() * qsizetype(sizeof(qint16)));
-    QByteArray wav;
-    auto put32 = [&wav](quint32 v) { wav.append(4, '\0'); qToLittleEndian(v, wav.data() + wav.size() - 4); };
-    auto put16 = [&wav](quint16 v) { wav.append(2, '\0'); qToLittleEndian(v, wav.data() + wav.size() - 2); };
-    wav += "RIFF";
-    put32(36 + dataBytes);
-    wav += "WAVEfmt ";
-    put32(16);
-    put16(1); // PCM
-    put16(kChannels);
-    put32(kRate);
-    put32(kRate * kFrameBytes);
-    put16(kFrameBytes);
-    put16(16);
-    wav += "data";
-    put32(dataBytes);
-    for (qint16 s : samples)
-        put16(static_cast<quint16>(s));
-    return wav;
-}
 
 constexpr qsizetype kWavRiffSizeAt = 4;
 constexpr qsizetype kWavFmtSizeAt = 16;
@@ -267,6 +248,9 @@ enum class Fixture {
     WavFmtBeyondEnd,
     Directory,
     Unreadable,
+    StackedTags,
+    PaddedTag,
+    FrameTooFar,
 };
 
 } // namespace
@@ -291,6 +275,8 @@ private slots:
 
 private:
     QString fixture(const QString &name) const { return m_fixtures.filePath(name); }
+    // A silent "play" that opens the output.
+    void openOutput(MixerSound &sound) const;
     bool makeTool(const QString &program, const QStringList &arguments);
 
     QTemporaryDir m_fixtures;
@@ -330,7 +316,8 @@ void TestSound::initTestCase()
     QVERIFY(writeFile(fixture("truncated.mp3"), music.left(300)));
 
     // A hit at one constant level: overlapping hits add up to exact multiples of it.
-    QVERIFY(writeFile(fixture("level.wav"), wavFile(QList<qint16>(kRate * kHitMs / 1000 * kChannels, kHitLevel))));
+    QVERIFY(writeFile(fixture("level.wav"), levelWav(kHitLevel, kHitMs)));
+    QVERIFY(writeFile(fixture("silence.wav"), levelWav(0, kWindowFrames * 1000 / kRate)));
 
     QRandomGenerator random(20240611);
     QByteArray noise(64 * 1024, '\0');
@@ -342,6 +329,14 @@ void TestSound::initTestCase()
     noise[0] = '\xff';
     noise[1] = '\xe3';
     QVERIFY(writeFile(fixture("syncnoise.bin"), noise));
+
+    // Files from outside, as their tools leave them: tagged again with a
+    // picture (its bytes are noise; nothing decodes them), padded after the
+    // tag, or with the first frame further on than the decoder searches.
+    const QByteArray title = titleTag("Nexus battle");
+    QVERIFY(writeFile(fixture("stacked.mp3"), title + pictureTag(noise.left(kPictureBytes)) + music));
+    QVERIFY(writeFile(fixture("padded.mp3"), title + QByteArray(kTagPaddingBytes, '\0') + music));
+    QVERIFY(writeFile(fixture("farframe.mp3"), title + QByteArray(kPastDecoderSearch, '\0') + music));
 
     QImage picture(64, 64, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
@@ -445,25 +440,32 @@ void TestSound::badInputFailsQuietly_data()
     QTest::addColumn<Fixture>("kind");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("reason"); // a part of the line, where the cause is ours to tell
+    QTest::addColumn<bool>("plays");     // a file that looks odd but that the decoder plays
 
-    QTest::newRow("missing music") << Fixture::None << "play nexusbattle.mp3" << "No such file";
-    QTest::newRow("missing hit") << Fixture::None << "play bdish.wav" << "No such file";
-    QTest::newRow("empty music") << Fixture::Empty << "play nexusbattle.mp3" << "empty";
-    QTest::newRow("empty hit") << Fixture::Empty << "play bdish.wav" << "empty";
-    QTest::newRow("MP3 cut inside its first frame") << Fixture::TruncatedMp3 << "play nexusbattle.mp3" << "";
-    QTest::newRow("random bytes as MP3") << Fixture::RandomBytes << "play nexusbattle.mp3" << "";
-    QTest::newRow("random bytes as WAV") << Fixture::RandomBytes << "play bdish.wav" << "";
-    QTest::newRow("frame-like noise as MP3") << Fixture::SyncNoise << "play nexusbattle.mp3" << "";
-    QTest::newRow("frame-like noise as WAV") << Fixture::SyncNoise << "play bdish.wav" << "";
-    QTest::newRow("JPEG picture as MP3") << Fixture::Picture << "play nexusbattle.mp3" << "";
-    QTest::newRow("WAV data size past the end") << Fixture::WavDataBeyondEnd << "play bdish.wav" << "";
-    QTest::newRow("WAV fmt size past the end") << Fixture::WavFmtBeyondEnd << "play bdish.wav" << "";
-    QTest::newRow("directory as music") << Fixture::Directory << "play nexusbattle.mp3" << "directory";
-    QTest::newRow("directory as hit") << Fixture::Directory << "play bdish.wav" << "directory";
-    QTest::newRow("unreadable music") << Fixture::Unreadable << "play nexusbattle.mp3" << "Permission denied";
-    QTest::newRow("unknown verb") << Fixture::None << "fire bdish.wav" << "";
-    QTest::newRow("no file name") << Fixture::None << "play" << "";
-    QTest::newRow("blank file name") << Fixture::None << "play " << "";
+    QTest::newRow("missing music") << Fixture::None << "play nexusbattle.mp3" << "No such file" << false;
+    QTest::newRow("missing hit") << Fixture::None << "play bdish.wav" << "No such file" << false;
+    QTest::newRow("empty music") << Fixture::Empty << "play nexusbattle.mp3" << "empty" << false;
+    QTest::newRow("empty hit") << Fixture::Empty << "play bdish.wav" << "empty" << false;
+    QTest::newRow("MP3 cut inside its first frame") << Fixture::TruncatedMp3 << "play nexusbattle.mp3" << "" << false;
+    QTest::newRow("random bytes as MP3") << Fixture::RandomBytes << "play nexusbattle.mp3" << "" << false;
+    QTest::newRow("random bytes as WAV") << Fixture::RandomBytes << "play bdish.wav" << "" << false;
+    QTest::newRow("frame-like noise as MP3") << Fixture::SyncNoise << "play nexusbattle.mp3" << "" << false;
+    QTest::newRow("frame-like noise as WAV") << Fixture::SyncNoise << "play bdish.wav" << "" << false;
+    QTest::newRow("JPEG picture as MP3") << Fixture::Picture << "play nexusbattle.mp3" << "" << false;
+    QTest::newRow("WAV data size past the end") << Fixture::WavDataBeyondEnd << "play bdish.wav" << "" << false;
+    QTest::newRow("WAV fmt size past the end") << Fixture::WavFmtBeyondEnd << "play bdish.wav" << "" << false;
+    QTest::newRow("directory as music") << Fixture::Directory << "play nexusbattle.mp3" << "directory" << false;
+    QTest::newRow("directory as hit") << Fixture::Directory << "play bdish.wav" << "directory" << false;
+    QTest::newRow("unreadable music") << Fixture::Unreadable << "play nexusbattle.mp3" << "Permission denied" << false;
+    QTest::newRow("MP3 tagged twice, once with a 60 kB picture")
+        << Fixture::StackedTags << "play nexusbattle.mp3" << "" << true;
+    QTest::newRow("MP3 with 2 kB of padding after its tag")
+        << Fixture::PaddedTag << "play nexusbattle.mp3" << "" << true;
+    QTest::newRow("MP3 whose first frame is past the decoder's search")
+        << Fixture::FrameTooFar << "play nexusbattle.mp3" << "no MPEG audio frames" << false;
+    QTest::newRow("unknown verb") << Fixture::None << "fire bdish.wav" << "" << false;
+    QTest::newRow("no file name") << Fixture::None << "play" << "" << false;
+    QTest::newRow("blank file name") << Fixture::None << "play " << "" << false;
 }
 
 void TestSound::badInputFailsQuietly()
@@ -471,6 +473,7 @@ void TestSound::badInputFailsQuietly()
     QFETCH(Fixture, kind);
     QFETCH(QString, command);
     QFETCH(QString, reason);
+    QFETCH(bool, plays);
     if (kind == Fixture::Unreadable && geteuid() == 0)
         QSKIP("root reads a file whatever its permission bits, so no file is unreadable here");
 
@@ -508,33 +511,53 @@ void TestSound::badInputFailsQuietly()
         QVERIFY(QFile::copy(fixture("music.mp3"), name));
         QVERIFY(::chmod(QFile::encodeName(name).constData(), 0) == 0);
         break;
+    case Fixture::StackedTags:
+        QVERIFY(QFile::copy(fixture("stacked.mp3"), name));
+        break;
+    case Fixture::PaddedTag:
+        QVERIFY(QFile::copy(fixture("padded.mp3"), name));
+        break;
+    case Fixture::FrameTooFar:
+        QVERIFY(QFile::copy(fixture("farframe.mp3"), name));
+        break;
     }
     QVERIFY(QFile::copy(fixture("music.mp3"), "good.mp3"));
     QVERIFY(QFile::copy(fixture("level.wav"), "good.wav"));
 
     MixerSound sound;
-    sound.mciExecute("play good.mp3"); // the music a failed command must leave alone
+    if (plays)
+        openOutput(sound); // in silence, where the file is heard
+    else
+        sound.mciExecute("play good.mp3"); // the music a failed command must leave alone
     QTest::qWait(kLatencyMs);
 
+    const qint64 start = stage.mark();
     qint64 elapsed = 0;
     const QStringList lines = run(sound, command, &elapsed);
     QVERIFY2(elapsed < kQuickMs, qPrintable(QString("took %1 ms").arg(elapsed)));
-    QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines[0].startsWith("sound: " + command + ": "), qPrintable(lines[0]));
-    QVERIFY2(lines[0].contains(reason, Qt::CaseInsensitive), qPrintable(lines[0]));
+    if (plays) {
+        QCOMPARE(lines, QStringList());
+        QTest::qWait(kLatencyMs);
+        QVERIFY2(peak(stage.samplesSince(start)) > kAudible, "the file is heard");
+    } else {
+        QVERIFY2(lines.size() == 1, qPrintable(lines.join('\n')));
+        QVERIFY2(lines[0].startsWith("sound: " + command + ": "), qPrintable(lines[0]));
+        QVERIFY2(lines[0].contains(reason, Qt::CaseInsensitive), qPrintable(lines[0]));
+    }
     if (!name.isEmpty()) {
         QCOMPARE(run(sound, "stop " + name, &elapsed), QStringList());
         QVERIFY(elapsed < kQuickMs);
     }
 
-    // Still working: the music plays on and a good hit is heard over it.
+    // Still working: a good hit is heard, over the music that a failed command left alone.
     const qint64 before = stage.mark();
     QCOMPARE(run(sound, "play good.wav"), QStringList());
     QTest::qWait(kHitMs / 2 + kLatencyMs);
     bool hitHeard = false;
     for (const Level &window : levels(stage.samplesSince(before))) {
         hitHeard = hitHeard || std::abs(window.mean - kHitLevel) < 0.1 * kHitLevel;
-        QVERIFY2(window.swing > kAudible, "the music plays on");
+        if (!plays)
+            QVERIFY2(window.swing > kAudible, "the music plays on");
     }
     QVERIFY(hitHeard);
 }
@@ -596,6 +619,12 @@ void TestSound::burstOfHits()
              qPrintable(QString("resident memory grew by %1 KiB").arg((afterLast - afterFirst) / 1024)));
     QTest::qWait(kLatencyMs);
     QVERIFY(peak(stage.samplesSince(start)) > kAudible);
+}
+
+void TestSound::openOutput(MixerSound &sound) const
+{
+    QVERIFY(QFile::copy(fixture("silence.wav"), "silence.wav"));
+    sound.mciExecute("play silence.wav");
 }
 
 void TestSound::destructionClosesTheOutput()

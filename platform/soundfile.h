@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// The checks a sound file passes before it is decoded. SDL2_mixer's decoders
+// take almost anything for sound and report on standard error as they give
+// up, so what they cannot play is turned away here, with one reason.
+
+enum class SoundKind { Wav, Mp3, Other };
+
+// Taken from the name's ending, as the mixer does.
+SoundKind soundKind(std::string_view name);
+
+// A file replaced, rewritten or resized is another version of it.
+struct FileVersion
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+
+    bool operator==(const FileVersion &) const = default;
+};
+
+struct FileCloser
+{
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+struct SoundFile
+{
+    std::string problem; // why it cannot be played; empty if it may be decoded
+    FilePtr file;        // open at its start, unless there is a problem
+    FileVersion version; // of the file that is open
+};
+
+SoundFile openSoundFile(const std::string &name, SoundKind kind);
+
+// The byte length of the MPEG audio frame whose header starts at header, or
+// 0 if those four bytes are no frame header. Free-format frames count as none.
+long mpegFrameBytes(const unsigned char *header);
+
+// Where the MP3 decoder starts to play: the offset of the first of two
+// MPEG audio frames that follow one another, found after the ID3v2 tags at
+// the start and within the junk the decoder searches. -1 if there is none.
+long firstMpegFrame(std::FILE *file);
