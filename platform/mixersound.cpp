@@ -79,6 +79,9 @@ std::string MixerSound::Output::start()
         throw RuntimeError(RuntimeError::SoundLibraryMissing);
     }
     const MixerLibrary &mixer = *m_library;
+    // SDL would turn SIGINT and SIGTERM into a quit event that nothing here
+    // reads; the game keeps their default, ending the program.
+    mixer.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A WAV whose data chunk claims more than the file holds is corrupt, not short.
     mixer.setHint(SDL_HINT_WAVE_TRUNCATION, "strict");
     if (mixer.initSubSystem(SDL_INIT_AUDIO) != 0)
