@@ -6,6 +6,10 @@ namespace {
 
 // The run-time name of SDL2_mixer 2.x; it brings SDL2 with it.
 constexpr const char *kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+// SDL2 links it, so opening it by this name finds the copy that SDL uses.
+constexpr const char *kAlsaLibrary = "libasound.so.2";
+
+void ignoreAlsaError(const char *, int, const char *, int, const char *, ...) {}
 
 } // namespace
 
@@ -45,4 +49,20 @@ std::string MixerLibrary::load()
     resolve(playingMusic, "Mix_PlayingMusic");
     resolve(getChunk, "Mix_GetChunk");
     return missing;
+}
+
+void MixerLibrary::silenceAlsa(bool silent)
+{
+    if (!m_setAlsaErrorHandler) {
+        // Never closed, like SDL2 itself. Without ALSA there is nothing to silence.
+        void *alsa = dlopen(kAlsaLibrary, RTLD_LAZY | RTLD_LOCAL);
+        if (!alsa)
+            return;
+        m_setAlsaErrorHandler = reinterpret_cast<decltype(m_setAlsaErrorHandler)>(
+            dlsym(alsa, "snd_lib_error_set_handler"));
+        if (!m_setAlsaErrorHandler)
+            return;
+    }
+    // No handler brings back ALSA's own.
+    m_setAlsaErrorHandler(silent ? ignoreAlsaError : nullptr);
 }

@@ -22,6 +22,12 @@ public:
     // Returns why the library cannot be used, or an empty text.
     std::string load();
 
+    // ALSA's library, which SDL2 plays through, prints lines of its own on
+    // standard error when there is no sound card; its documented error
+    // handler silences them. Only while no SDL thread runs, since the
+    // handler is one global that ALSA reads unguarded.
+    void silenceAlsa(bool silent);
+
     decltype(&SDL_GetError) getError = nullptr;
     decltype(&SDL_SetHint) setHint = nullptr;
     decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
@@ -42,4 +48,9 @@ public:
     decltype(&Mix_Playing) playing = nullptr;
     decltype(&Mix_PlayingMusic) playingMusic = nullptr;
     decltype(&Mix_GetChunk) getChunk = nullptr;
+
+private:
+    using AlsaErrorHandler = void (*)(const char *file, int line, const char *function, int error,
+                                      const char *format, ...);
+    int (*m_setAlsaErrorHandler)(AlsaErrorHandler) = nullptr;
 };

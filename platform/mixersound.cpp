@@ -57,38 +57,50 @@ MixerSound::Output::~Output()
     m_library->closeAudio();
     m_library->quit();
     m_library->quitSubSystem(SDL_INIT_AUDIO);
+    m_library->silenceAlsa(false);
 }
 
-bool MixerSound::Output::open(std::string &error)
+void MixerSound::Output::load()
 {
-    if (m_state == State::Closed) {
-        m_error = start();
-        m_state = m_error.empty() ? State::Open : State::Failed;
+    if (m_library)
+        return;
+    auto library = std::make_unique<MixerLibrary>();
+    // A sound card may be missing; the library is part of the installed game,
+    // and without it the game reports a run-time error like any other.
+    if (const std::string why = library->load(); !why.empty()) {
+        report("sound library", why);
+        throw RuntimeError(RuntimeError::SoundLibraryMissing);
     }
-    error = m_error;
+    m_library = std::move(library);
+}
+
+bool MixerSound::Output::open(std::string &why)
+{
+    why.clear();
+    if (m_state == State::Closed) {
+        why = start();
+        m_state = why.empty() ? State::Open : State::Failed;
+    }
     return m_state == State::Open;
 }
 
 std::string MixerSound::Output::start()
 {
-    m_library = std::make_unique<MixerLibrary>();
-    // A sound card may be missing; the library is part of the installed game,
-    // and without it the game reports a run-time error like any other.
-    if (const std::string why = m_library->load(); !why.empty()) {
-        report("sound library", why);
-        throw RuntimeError(RuntimeError::SoundLibraryMissing);
-    }
-    const MixerLibrary &mixer = *m_library;
+    MixerLibrary &mixer = *m_library;
     // SDL would turn SIGINT and SIGTERM into a quit event that nothing here
     // reads; the game keeps their default, ending the program.
     mixer.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A WAV whose data chunk claims more than the file holds is corrupt, not short.
     mixer.setHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-    if (mixer.initSubSystem(SDL_INIT_AUDIO) != 0)
+    mixer.silenceAlsa(true);
+    if (mixer.initSubSystem(SDL_INIT_AUDIO) != 0) {
+        mixer.silenceAlsa(false);
         return std::string("no audio output: ") + mixer.getError();
+    }
     if (mixer.openAudio(kSampleRate, AUDIO_S16SYS, kStereo, kBufferFrames) != 0) {
         const std::string why = "no audio output: " + mixerError(mixer, "Mix_OpenAudio");
         mixer.quitSubSystem(SDL_INIT_AUDIO);
+        mixer.silenceAlsa(false);
         return why;
     }
     mixer.allocateChannels(kEffectChannels);
@@ -123,15 +135,19 @@ std::string MixerSound::execute(std::string_view command)
     if (name.empty())
         return "no file name";
 
-    std::string error;
-    if (!m_output.open(error))
-        return error;
-    freeFinished();
-
+    m_output.load();
     if (verb == "stop") {
-        stop(name);
+        // Before the first "play" nothing plays, and the output stays closed.
+        if (m_output.isOpen()) {
+            freeFinished();
+            stop(name);
+        }
         return {};
     }
+    // With no output every command fails, but only the first says so.
+    if (std::string why; !m_output.open(why))
+        return why;
+    freeFinished();
     return soundKind(name) == SoundKind::Wav ? playEffect(name) : playMusic(name);
 }
 

@@ -15,11 +15,12 @@ struct _Mix_Music;
 // working directory and returns while it plays: a .wav is a short effect that
 // mixes over everything else, any other file is the one music stream.
 // "stop NAME" ends that file's playback. A failed command changes nothing and
-// leaves one line on standard error.
+// leaves one line on standard error; with no audio output only the first
+// "play" says so.
 //
-// SDL2_mixer is loaded and the mixer opened at the first command, not at
-// program start; only one MixerSound may be alive
-// at a time, since SDL2_mixer keeps one mixer per process.
+// SDL2_mixer is loaded at the first command, not at program start, and the
+// output is opened at the first "play"; only one MixerSound may be alive at
+// a time, since SDL2_mixer keeps one mixer per process.
 class MixerSound final : public SoundCommands
 {
 public:
@@ -60,21 +61,22 @@ private:
         Output(const Output &) = delete;
         Output &operator=(const Output &) = delete;
 
-        // Opens at the first call only; a failure is remembered, not retried.
-        bool open(std::string &error);
+        // Loads the library at the first call. A library that cannot be
+        // loaded raises a RuntimeError.
+        void load();
+        // Opens at the first call. A failure is remembered, not retried, and
+        // only the call that met it gets the reason.
+        bool open(std::string &why);
         bool isOpen() const { return m_state == State::Open; }
-        // Only while open.
+        // Only once loaded.
         const MixerLibrary &library() const { return *m_library; }
 
     private:
-        // Loads the library and opens the output; returns why the output
-        // failed, or an empty text. A library that cannot be loaded raises
-        // a RuntimeError.
+        // Returns why the output failed, or an empty text.
         std::string start();
 
         enum class State { Closed, Open, Failed };
         State m_state = State::Closed;
-        std::string m_error;
         std::unique_ptr<MixerLibrary> m_library;
     };
 

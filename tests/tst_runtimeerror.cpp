@@ -27,8 +27,8 @@ int runChild(const QString &scenario)
     AnsweredMessageBox box;
     RecordingSound recording;
     MixerSound mixer;
-    SoundCommands &sound = scenario == u"nosoundlibrary" ? static_cast<SoundCommands &>(mixer)
-                                                           : recording;
+    SoundCommands &sound = scenario.startsWith(u"nosoundlibrary") ? static_cast<SoundCommands &>(mixer)
+                                                                   : recording;
     Form1 form({random, box, sound});
     form.show();
 
@@ -47,8 +47,10 @@ int runChild(const QString &scenario)
     if (scenario == u"countdown") {
         form.secondsLeft = std::numeric_limits<std::int32_t>::min();
         form.TimeToLive->start(1);
-    } else if (scenario == u"nosoundlibrary") {
+    } else if (scenario == u"nosoundlibrary-start") {
         QTimer::singleShot(0, [&] { QTest::mouseClick(form.Command1, Qt::LeftButton); });
+    } else if (scenario == u"nosoundlibrary-close") {
+        QTimer::singleShot(0, [&] { form.close(); });
     } else if (scenario == u"hit") {
         form.Command1->click();
         form.tim->stop();
@@ -68,6 +70,7 @@ class TestRuntimeError : public QObject
 private slots:
     void overflowEndsTheProgram_data();
     void overflowEndsTheProgram();
+    void missingSoundLibraryEndsTheProgram_data();
     void missingSoundLibraryEndsTheProgram();
 };
 
@@ -95,10 +98,19 @@ void TestRuntimeError::overflowEndsTheProgram()
     QVERIFY2(output.contains(u"state: "_qs + state), qPrintable(output));
 }
 
+// Whichever the first sound command is, it looks the library up.
+void TestRuntimeError::missingSoundLibraryEndsTheProgram_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::newRow("start button: play") << "nosoundlibrary-start";
+    QTest::newRow("window closed before the start: stop") << "nosoundlibrary-close";
+}
+
 // The sound library is hidden from the child by mounting an empty file over
 // it in a mount namespace of its own, which needs root outside any chroot.
 void TestRuntimeError::missingSoundLibraryEndsTheProgram()
 {
+    QFETCH(QString, scenario);
     const QString library = QFileInfo(u"/usr/lib/x86_64-linux-gnu/libSDL2_mixer-2.0.so.0"_qs).canonicalFilePath();
     if (library.isEmpty())
         QSKIP("the sound library is not where Debian puts it");
@@ -106,7 +118,7 @@ void TestRuntimeError::missingSoundLibraryEndsTheProgram()
     child.start(u"unshare"_qs, {u"--mount"_qs, u"sh"_qs, u"-c"_qs,
                                 u"mount --bind /dev/null \"$1\" || exit; echo hidden; shift; exec \"$@\""_qs,
                                 u"sh"_qs, library, QCoreApplication::applicationFilePath(),
-                                u"--child"_qs, u"nosoundlibrary"_qs});
+                                u"--child"_qs, scenario});
     if (!child.waitForStarted())
         QSKIP("no unshare here");
     QVERIFY(child.waitForFinished(20000));

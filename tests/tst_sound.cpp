@@ -269,13 +269,16 @@ private slots:
     void stopSilencesMusic();
     void badInputFailsQuietly_data();
     void badInputFailsQuietly();
-    void noAudioDeviceFailsEveryCommand();
+    void noAudioOutputIsReportedOnce_data();
+    void noAudioOutputIsReportedOnce();
+    void alsaSaysNothingOfItsOwn();
+    void stopBeforeAnyPlayLeavesTheOutputClosed();
     void burstOfHits();
     void destructionClosesTheOutput();
 
 private:
     QString fixture(const QString &name) const { return m_fixtures.filePath(name); }
-    // A silent "play" that opens the output.
+    // A "stop" leaves the output closed; a silent "play" opens it.
     void openOutput(MixerSound &sound) const;
     bool makeTool(const QString &program, const QStringList &arguments);
 
@@ -361,7 +364,7 @@ void TestSound::playIsHeardAndReturnsAtOnce()
     Stage stage;
     QVERIFY(QFile::copy(fixture(source), name));
     MixerSound sound;
-    sound.mciExecute(("stop " + name).toLatin1().constData()); // opens the output
+    openOutput(sound);
 
     const qint64 start = stage.mark();
     qint64 elapsed = 0;
@@ -562,28 +565,79 @@ void TestSound::badInputFailsQuietly()
     QVERIFY(hitHeard);
 }
 
-void TestSound::noAudioDeviceFailsEveryCommand()
+void TestSound::noAudioOutputIsReportedOnce_data()
 {
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<int>("reporting"); // the command that finds no output, if any does
+    QTest::newRow("hunt") << QStringList{"play nexusbattle.mp3", "play bdish.wav", "play bdish.wav",
+                                         "stop nexusbattle.mp3", "play bdish.wav", "stop nexusbattle.mp3"}
+                          << 0;
+    QTest::newRow("stop first") << QStringList{"stop nexusbattle.mp3", "play bdish.wav", "play nexusbattle.mp3"}
+                                << 1;
+    QTest::newRow("window closed before the start") << QStringList{"stop nexusbattle.mp3"} << -1;
+}
+
+void TestSound::noAudioOutputIsReportedOnce()
+{
+    QFETCH(QStringList, commands);
+    QFETCH(int, reporting);
     Stage stage;
     QVERIFY(QFile::copy(fixture("music.mp3"), kMusic));
     QVERIFY(QFile::copy(fixture("tone.wav"), kHit));
-    const QStringList commands = {"play nexusbattle.mp3", "play bdish.wav", "stop nexusbattle.mp3"};
     MixerSound sound;
     {
         EnvironmentValue noDriver("SDL_AUDIODRIVER", "no-such-driver");
-        for (const QString &command : commands) {
+        for (qsizetype i = 0; i < commands.size(); ++i) {
             qint64 elapsed = 0;
-            const QStringList lines = run(sound, command, &elapsed);
-            QVERIFY2(elapsed < kQuickMs, qPrintable(QString("%1 took %2 ms").arg(command).arg(elapsed)));
-            QCOMPARE(lines.size(), 1);
-            QVERIFY2(lines[0].startsWith("sound: " + command + ": "), qPrintable(lines[0]));
+            const QStringList lines = run(sound, commands[i], &elapsed);
+            QVERIFY2(elapsed < kQuickMs, qPrintable(QString("%1 took %2 ms").arg(commands[i]).arg(elapsed)));
+            if (i == reporting) {
+                QVERIFY2(lines.size() == 1, qPrintable(lines.join('\n')));
+                QVERIFY2(lines[0].startsWith("sound: " + commands[i] + ": no audio output: "), qPrintable(lines[0]));
+            } else {
+                QCOMPARE(lines, QStringList());
+            }
         }
     }
     // A working driver now would be found only by trying again, which the layer does not.
-    for (const QString &command : commands) {
-        QCOMPARE(run(sound, command).size(), 1);
+    if (reporting >= 0) {
+        QCOMPARE(run(sound, "play bdish.wav"), QStringList());
+        QVERIFY(!QFile::exists(stage.outputPath()));
     }
-    QVERIFY(!QFile::exists(stage.outputPath()));
+}
+
+// With no sound card, ALSA's own library would add lines of its own to ours.
+void TestSound::alsaSaysNothingOfItsOwn()
+{
+    Stage stage;
+    EnvironmentValue alsa("SDL_AUDIODRIVER", "alsa");
+    QVERIFY(QFile::copy(fixture("tone.wav"), kHit));
+    MixerSound sound;
+    const QStringList lines = run(sound, "play bdish.wav");
+    if (lines.isEmpty())
+        QSKIP("ALSA has a sound card to play on here");
+    QVERIFY2(lines.size() == 1, qPrintable(lines.join('\n')));
+    QVERIFY2(lines[0].startsWith("sound: play bdish.wav: no audio output: "), qPrintable(lines[0]));
+}
+
+// Closing the window before the start sends a "stop"; with no sound card
+// an output opened for it would have something to report.
+void TestSound::stopBeforeAnyPlayLeavesTheOutputClosed()
+{
+    Stage stage;
+    QVERIFY(QFile::copy(fixture("tone.wav"), kHit));
+    MixerSound sound;
+    qint64 elapsed = 0;
+    QCOMPARE(run(sound, "stop nexusbattle.mp3", &elapsed), QStringList());
+    QVERIFY(elapsed < kQuickMs);
+    QCOMPARE(run(sound, "stop bdish.wav"), QStringList());
+    QVERIFY2(!QFile::exists(stage.outputPath()), "a stop opened the output");
+
+    const qint64 start = stage.mark();
+    sound.mciExecute("play bdish.wav");
+    QVERIFY2(QFile::exists(stage.outputPath()), "the first play opens the output");
+    QTest::qWait(kHitMs);
+    QVERIFY(peak(stage.samplesSince(start)) > kAudible);
 }
 
 void TestSound::burstOfHits()
@@ -591,7 +645,7 @@ void TestSound::burstOfHits()
     Stage stage;
     QVERIFY(QFile::copy(fixture("tone.wav"), kHit));
     MixerSound sound;
-    sound.mciExecute("stop bdish.wav"); // opens the output
+    openOutput(sound);
 
     const qint64 start = stage.mark();
     qint64 afterFirst = 0;
