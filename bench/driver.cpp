@@ -259,15 +259,26 @@ int runDriver(const QString &soundsFolder, const QString &huntProgram, const QSt
     const double smallPlay = play.value(u"music.small"_s);
     const double bigMb = static_cast<double>(QFileInfo(bigFolder + u"/nexusbattle.mp3"_s).size()) / 1e6;
     const QString sound = u"SDL dummy"_s;
-    row(u"first sound command (loads SDL2_mixer, opens the output)"_s, sound, number(play.value(u"open"_s), 3) + u" ms"_s);
+    row(u"first sound command, a \"stop\" (loads SDL2_mixer)"_s, sound, number(play.value(u"load"_s), 3) + u" ms"_s);
+    row(u"first \"play\" (opens the output, starts the small music)"_s, sound,
+        number(play.value(u"open"_s), 3) + u" ms"_s);
     row(u"\"play nexusbattle.mp3\", %1 MB, median of 20 (longest)"_s.arg(number(bigMb, 1)), sound,
         u"%1 ms (%2)"_s.arg(number(bigPlay, 3), number(play.value(u"music.big.max"_s), 3)),
         u"< %1 ms"_s.arg(kPlayTargetMs), verdict(bigPlay < kPlayTargetMs));
     row(u"\"play nexusbattle.mp3\", small, median of 20 (longest)"_s, sound,
         u"%1 ms (%2)"_s.arg(number(smallPlay, 3), number(play.value(u"music.small.max"_s), 3)),
         u"< %1 ms"_s.arg(kPlayTargetMs), verdict(smallPlay < kPlayTargetMs));
-    row(u"\"play bdish.wav\", median of 20 (longest)"_s, sound,
-        u"%1 ms (%2)"_s.arg(number(play.value(u"hit"_s), 3), number(play.value(u"hit.max"_s), 3)));
+    for (const QString &length : {u"small"_s, u"long"_s}) {
+        const QString hit = soundsFolder + u"/%1/bdish.wav"_s.arg(length);
+        const QString file = u"%1 MB"_s.arg(number(static_cast<double>(QFileInfo(hit).size()) / 1e6, 1));
+        const QString key = u"hit."_s + length;
+        row(u"\"play bdish.wav\", %1, first hit (decodes it)"_s.arg(file), sound,
+            number(play.value(key + u".first"_s), 3) + u" ms"_s);
+        row(u"\"play bdish.wav\", %1, later hits, median of 19 (longest)"_s.arg(file), sound,
+            u"%1 ms (%2)"_s.arg(number(play.value(key), 3), number(play.value(key + u".max"_s), 3)));
+        row(u"resident memory (VmRSS) after 16 hits of the %1 bdish.wav"_s.arg(file), sound,
+            number(play.value(key + u".rss"_s), 1) + u" MB"_s);
+    }
 
     const double ratio = startup.value(u"ratio"_s);
     row(u"start-up to window shown, build/hunt, median of %1"_s.arg(kStartups), u"Xvfb"_s,

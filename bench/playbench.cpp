@@ -3,9 +3,12 @@
 #include "mixersound.h"
 #include "stats.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRepeats = 20;
+constexpr int kOverlappingHits = 16; // as many as the mixer plays together
 
 double timedCommand(MixerSound &sound, const char *command)
 {
@@ -25,6 +29,14 @@ double timedCommand(MixerSound &sound, const char *command)
 void print(const std::string &name, double value)
 {
     std::printf("%s %.6f\n", name.c_str(), value);
+}
+
+double residentMb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
 }
 
 } // namespace
@@ -40,9 +52,15 @@ int runPlayBench(const char *folder)
         return 1;
     }
 
+    {
+        MixerSound loader;
+        // The first command, whichever it is, loads SDL2_mixer; a "stop" opens nothing.
+        print("load", timedCommand(loader, "stop nexusbattle.mp3"));
+    }
     MixerSound sound;
-    // The first command, whichever it is, opens the audio output.
-    print("open", timedCommand(sound, "stop nexusbattle.mp3"));
+    // The first "play" opens the audio output; SDL2_mixer stays loaded from above.
+    print("open", timedCommand(sound, "play nexusbattle.mp3"));
+    sound.mciExecute("stop nexusbattle.mp3");
 
     for (const char *size : {"big", "small"}) {
         fs::current_path(root / size);
@@ -55,10 +73,18 @@ int runPlayBench(const char *folder)
         print(std::string("music.") + size + ".max", percentile(plays, 1.0));
     }
 
-    std::vector<double> hits;
-    for (int repeat = 0; repeat < kRepeats; ++repeat)
-        hits.push_back(timedCommand(sound, "play bdish.wav"));
-    print("hit", median(hits));
-    print("hit.max", percentile(hits, 1.0));
+    // The first hit of a file decodes it; the later ones play that copy.
+    for (const char *length : {"small", "long"}) {
+        fs::current_path(root / length);
+        print(std::string("hit.") + length + ".first", timedCommand(sound, "play bdish.wav"));
+        std::vector<double> hits;
+        for (int repeat = 1; repeat < kRepeats; ++repeat) {
+            hits.push_back(timedCommand(sound, "play bdish.wav"));
+            if (repeat + 1 == kOverlappingHits)
+                print(std::string("hit.") + length + ".rss", residentMb());
+        }
+        print(std::string("hit.") + length, median(hits));
+        print(std::string("hit.") + length + ".max", percentile(hits, 1.0));
+    }
     return 0;
 }

@@ -19,14 +19,16 @@ echo "building $build..." >&2
     && cmake --build "$build" -j "$(nproc)"; } >"$work/build.log" 2>&1 \
     || { cat "$work/build.log" >&2; exit 1; }
 
-# About 10 MB of music (262 s at 320 kbit/s), a short tune and a short hit.
+# About 10 MB of music (262 s at 320 kbit/s), a short tune, a short hit and
+# a ten-minute hit (106 MB).
 echo "making the sounds..." >&2
-mkdir -p "$work/big" "$work/small"
+mkdir -p "$work/big" "$work/small" "$work/long"
 sox -V1 -n -r 44100 -c 2 -b 16 -t wav - synth 262 sine 440 sine 660 \
     | lame --quiet -b 320 - "$work/big/nexusbattle.mp3"
 sox -V1 -n -r 44100 -c 2 -b 16 -t wav - synth 3 sine 440 sine 660 \
     | lame --quiet -b 128 - "$work/small/nexusbattle.mp3"
 sox -V1 -n -r 44100 -c 2 -b 16 "$work/small/bdish.wav" synth 0.3 noise fade 0 0.3 0.25
+sox -V1 -n -r 44100 -c 2 -b 16 "$work/long/bdish.wav" synth 600 noise vol 0.1
 
 exec 3<> "$work/displayfd"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &

@@ -32,7 +32,7 @@ std::string MixerLibrary::load()
     resolve(setHint, "SDL_SetHint");
     resolve(initSubSystem, "SDL_InitSubSystem");
     resolve(quitSubSystem, "SDL_QuitSubSystem");
-    resolve(rwFromFile, "SDL_RWFromFile");
+    resolve(rwFromFp, "SDL_RWFromFP");
     resolve(openAudio, "Mix_OpenAudio");
     resolve(closeAudio, "Mix_CloseAudio");
     resolve(quit, "Mix_Quit");

@@ -2,7 +2,6 @@
 
 #include "mixerlibrary.h"
 #include "runtimeerror.h"
-#include "soundfile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -153,19 +152,31 @@ std::string MixerSound::execute(std::string_view command)
 
 std::string MixerSound::playEffect(const std::string &name)
 {
-    if (const SoundFile sound = openSoundFile(name, SoundKind::Wav); !sound.problem.empty())
+    const SoundFile sound = openSoundFile(name, SoundKind::Wav);
+    if (!sound.problem.empty()) {
+        m_decoded.erase(name);
         return sound.problem;
+    }
     const MixerLibrary &mixer = m_output.library();
-    ChunkPtr chunk(mixer.loadWavRw(mixer.rwFromFile(name.c_str(), "rb"), 1), ChunkDeleter{&mixer});
-    if (!chunk)
-        return mixerError(mixer, "Mix_LoadWAV");
-    // Every channel busy: the oldest hit gives way (freeing it halts its channel).
-    if (m_effects.size() >= kEffectChannels)
+    auto decoded = m_decoded.find(name);
+    if (decoded == m_decoded.end() || decoded->second.version != sound.version) {
+        // Hits that still play an older version keep it until they end.
+        m_decoded.erase(name);
+        Mix_Chunk *chunk = mixer.loadWavRw(mixer.rwFromFp(sound.file.get(), SDL_FALSE), 1);
+        if (!chunk)
+            return mixerError(mixer, "Mix_LoadWAV");
+        decoded = m_decoded.emplace(name, Decoded{sound.version, ChunkPtr(chunk, ChunkDeleter{&mixer})}).first;
+    }
+    // Every channel busy: the oldest hit gives way.
+    if (m_effects.size() >= kEffectChannels) {
+        halt(m_effects.front());
         m_effects.erase(m_effects.begin());
+    }
+    const ChunkPtr &chunk = decoded->second.chunk;
     const int channel = mixer.playChannelTimed(-1, chunk.get(), 0, -1);
     if (channel < 0)
         return mixerError(mixer, "Mix_PlayChannel");
-    m_effects.push_back({name, channel, std::move(chunk)});
+    m_effects.push_back({name, channel, chunk});
     return {};
 }
 
@@ -190,7 +201,19 @@ void MixerSound::stop(std::string_view name)
         m_output.library().haltMusic();
         m_music.reset();
     }
-    std::erase_if(m_effects, [name](const Effect &effect) { return effect.name == name; });
+    std::erase_if(m_effects, [this, name](const Effect &effect) {
+        if (effect.name != name)
+            return false;
+        halt(effect);
+        return true;
+    });
+}
+
+void MixerSound::halt(const Effect &effect)
+{
+    const MixerLibrary &mixer = m_output.library();
+    if (mixer.playing(effect.channel) && mixer.getChunk(effect.channel) == effect.chunk.get())
+        mixer.haltChannel(effect.channel);
 }
 
 // Runs on the GUI thread at each command, never from SDL's audio thread.

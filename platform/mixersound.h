@@ -1,7 +1,10 @@
 #pragma once
 
 #include "soundcommands.h"
+#include "soundfile.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +19,7 @@ struct _Mix_Music;
 // mixes over everything else, any other file is the one music stream.
 // "stop NAME" ends that file's playback. A failed command changes nothing and
 // leaves one line on standard error; with no audio output only the first
-// "play" says so.
+// "play" says so. A hit sound is decoded once for each version of its file.
 //
 // SDL2_mixer is loaded at the first command, not at program start, and the
 // output is opened at the first "play"; only one MixerSound may be alive at
@@ -42,9 +45,15 @@ private:
         const MixerLibrary *library;
         void operator()(_Mix_Music *music) const;
     };
-    using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+    // A decoded hit sound, shared by the hits that play it.
+    using ChunkPtr = std::shared_ptr<Mix_Chunk>;
     using MusicPtr = std::unique_ptr<_Mix_Music, MusicDeleter>;
 
+    struct Decoded
+    {
+        FileVersion version;
+        ChunkPtr chunk;
+    };
     struct Effect
     {
         std::string name;
@@ -85,10 +94,12 @@ private:
     std::string playEffect(const std::string &name);
     std::string playMusic(const std::string &name);
     void stop(std::string_view name);
+    void halt(const Effect &effect);
     void freeFinished();
 
     Output m_output;
     MusicPtr m_music;
     std::string m_musicName;
+    std::map<std::string, Decoded, std::less<>> m_decoded; // one version of each hit sound
     std::vector<Effect> m_effects; // oldest first
 };

@@ -15,6 +15,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,9 @@ constexpr qint64 kBurstRssSlack = 16 * 1024 * 1024;
 constexpr qint64 kBurstRssSlack = 4 * 1024 * 1024; // far below a kept copy of every hit
 #endif
 constexpr quint32 kLyingSize = 1 << 20;          // far more than the fixture holds
+constexpr int kOverlappingHits = 16;              // as many as the mixer plays together
+constexpr int kLongHitMs = 30000;                 // 5.3 MB decoded
+constexpr qint16 kQuietHitLevel = 1000;           // sixteen together stay below full scale
 constexpr qsizetype kPictureBytes = 60 * 1024;
 constexpr qsizetype kTagPaddingBytes = 2048;
 constexpr qsizetype kPastDecoderSearch = 65536;   // junk after which the decoder gives up
@@ -73,6 +77,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool setModified(const char *path, const timespec &time)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, time};
+    return ::utimensat(AT_FDCWD, path, times, 0) == 0;
 }
 
 QByteArray readFile(const QString &path)
@@ -253,9 +263,12 @@ enum class Fixture {
     FrameTooFar,
 };
 
+enum class Replacement { InPlace, RenamedOver, LongerSameTime };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fixture)
+Q_DECLARE_METATYPE(Replacement)
 
 class TestSound : public QObject
 {
@@ -266,7 +279,8 @@ private slots:
     void playIsHeardAndReturnsAtOnce_data();
     void playIsHeardAndReturnsAtOnce();
     void hitsMixOverMusic();
-    void stopSilencesMusic();
+    void stopSilencesTheFile_data();
+    void stopSilencesTheFile();
     void badInputFailsQuietly_data();
     void badInputFailsQuietly();
     void noAudioOutputIsReportedOnce_data();
@@ -274,6 +288,9 @@ private slots:
     void alsaSaysNothingOfItsOwn();
     void stopBeforeAnyPlayLeavesTheOutputClosed();
     void burstOfHits();
+    void overlappingHitsShareOneCopy();
+    void replacedHitPlaysItsNewContent_data();
+    void replacedHitPlaysItsNewContent();
     void destructionClosesTheOutput();
 
 private:
@@ -413,21 +430,31 @@ void TestSound::hitsMixOverMusic()
     }
 }
 
-void TestSound::stopSilencesMusic()
+void TestSound::stopSilencesTheFile_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("music") << kMusic;
+    QTest::newRow("hits, which share one decoded copy") << kHit;
+}
+
+void TestSound::stopSilencesTheFile()
+{
+    QFETCH(QString, name);
     Stage stage;
     QVERIFY(QFile::copy(fixture("music.mp3"), kMusic));
+    QVERIFY(writeFile(kHit, levelWav(kHitLevel, 10 * kHitMs)));
     MixerSound sound;
 
     const qint64 start = stage.mark();
-    sound.mciExecute("play nexusbattle.mp3");
+    sound.mciExecute(qPrintable("play " + name));
+    sound.mciExecute(qPrintable("play " + name)); // a hit twice; the music starts again
     QTest::qWait(kLatencyMs);
     QVERIFY(peak(stage.samplesSince(start)) > kAudible);
 
     qint64 elapsed = 0;
-    QCOMPARE(run(sound, "stop nexusbattle.mp3", &elapsed), QStringList());
+    QCOMPARE(run(sound, "stop " + name, &elapsed), QStringList());
     QVERIFY(elapsed < kQuickMs);
-    QCOMPARE(run(sound, "stop nexusbattle.mp3", &elapsed), QStringList()); // nothing plays: nothing to say
+    QCOMPARE(run(sound, "stop " + name, &elapsed), QStringList()); // nothing plays: nothing to say
     QVERIFY(elapsed < kQuickMs);
 
     QTest::qWait(kLatencyMs);
@@ -673,6 +700,95 @@ void TestSound::burstOfHits()
              qPrintable(QString("resident memory grew by %1 KiB").arg((afterLast - afterFirst) / 1024)));
     QTest::qWait(kLatencyMs);
     QVERIFY(peak(stage.samplesSince(start)) > kAudible);
+}
+
+// A long hit sound is decoded once, not once for each hit that plays it.
+void TestSound::overlappingHitsShareOneCopy()
+{
+    Stage stage;
+    const QByteArray hit = levelWav(kQuietHitLevel, kLongHitMs);
+    QVERIFY(writeFile(kHit, hit));
+    MixerSound sound;
+    openOutput(sound);
+
+    const qint64 start = stage.mark();
+    QCOMPARE(run(sound, "play bdish.wav"), QStringList());
+    const qint64 afterFirst = residentBytes();
+    for (int i = 1; i < kOverlappingHits; ++i)
+        QCOMPARE(run(sound, "play bdish.wav"), QStringList());
+    const qint64 afterAll = residentBytes();
+    QVERIFY(afterFirst > 0);
+    QVERIFY2(afterAll - afterFirst < hit.size() / 2,
+             qPrintable(QString("%1 more hits of a %2 KiB sound took %3 KiB")
+                            .arg(kOverlappingHits - 1).arg(hit.size() / 1024).arg((afterAll - afterFirst) / 1024)));
+
+    QTest::qWait(kLatencyMs);
+    const QList<Level> heard = levels(stage.samplesSince(start));
+    QVERIFY(!heard.isEmpty());
+    QVERIFY2(std::abs(heard.last().mean - kOverlappingHits * kQuietHitLevel) < 0.1 * kQuietHitLevel,
+             qPrintable(QString("level %1: not every hit plays").arg(heard.last().mean)));
+}
+
+void TestSound::replacedHitPlaysItsNewContent_data()
+{
+    QTest::addColumn<Replacement>("replacement");
+    QTest::newRow("rewritten in place, same size") << Replacement::InPlace;
+    QTest::newRow("renamed over, same size and time") << Replacement::RenamedOver;
+    QTest::newRow("rewritten longer, same time") << Replacement::LongerSameTime;
+}
+
+// The first hit goes on with the old sound while the next plays the new one.
+void TestSound::replacedHitPlaysItsNewContent()
+{
+    QFETCH(Replacement, replacement);
+    constexpr qint16 kOldLevel = kHitLevel;
+    constexpr qint16 kNewLevel = -kHitLevel / 2;
+    constexpr int kLength = 3 * kHitMs / 2; // long enough to overlap however slow the replacing
+    const int newLength = replacement == Replacement::LongerSameTime ? 2 * kLength : kLength;
+    Stage stage;
+    QVERIFY(writeFile(kHit, levelWav(kOldLevel, kLength)));
+    MixerSound sound;
+    openOutput(sound);
+
+    const qint64 start = stage.mark();
+    sound.mciExecute("play bdish.wav");
+    QTest::qWait(kHitMs / 2);
+    struct stat old {};
+    QVERIFY(::stat(kHit, &old) == 0);
+    const QByteArray content = levelWav(kNewLevel, newLength);
+    switch (replacement) {
+    case Replacement::InPlace:
+        QVERIFY(writeFile(kHit, content));
+        break;
+    case Replacement::RenamedOver:
+        QVERIFY(writeFile("new.wav", content));
+        QVERIFY(setModified("new.wav", old.st_mtim));
+        QVERIFY(::rename("new.wav", kHit) == 0);
+        break;
+    case Replacement::LongerSameTime:
+        QVERIFY(writeFile(kHit, content));
+        QVERIFY(setModified(kHit, old.st_mtim));
+        break;
+    }
+    struct stat now {};
+    QVERIFY(::stat(kHit, &now) == 0);
+    const bool sameTime = now.st_mtim.tv_sec == old.st_mtim.tv_sec && now.st_mtim.tv_nsec == old.st_mtim.tv_nsec;
+    QCOMPARE(now.st_ino == old.st_ino, replacement != Replacement::RenamedOver);
+    QCOMPARE(now.st_size == old.st_size, replacement != Replacement::LongerSameTime);
+    QCOMPARE(sameTime, replacement != Replacement::InPlace);
+
+    QCOMPARE(run(sound, "play bdish.wav"), QStringList());
+    QTest::qWait(newLength + kLatencyMs);
+
+    int together = 0, newAlone = 0, oldTwice = 0;
+    for (const Level &level : levels(stage.samplesSince(start))) {
+        newAlone += std::abs(level.mean - kNewLevel) < 0.1 * kHitLevel;
+        together += std::abs(level.mean - (kOldLevel + kNewLevel)) < 0.1 * kHitLevel;
+        oldTwice += std::abs(level.mean - 2 * kOldLevel) < 0.1 * kHitLevel;
+    }
+    QCOMPARE(oldTwice, 0);
+    QVERIFY2(together >= 10, "the first hit plays on, over the new one");
+    QVERIFY2(newAlone >= 10, "the new sound is heard");
 }
 
 void TestSound::openOutput(MixerSound &sound) const
