@@ -1,3 +1,4 @@
+#include "childtest.h"
 #include "commandbutton.h"
 #include "fakeservices.h"
 #include "form1.h"
@@ -134,11 +135,7 @@ void TestRuntimeError::missingSoundLibraryEndsTheProgram()
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], "--child") == 0)
-        return runChild(QString::fromLocal8Bit(argv[2]));
-    TestRuntimeError test;
-    return QTest::qExec(&test, argc, argv);
+    return childTestMain<TestRuntimeError>(argc, argv, runChild);
 }
 
 #include "tst_runtimeerror.moc"

@@ -1,3 +1,4 @@
+#include "childtest.h"
 #include "fakeservices.h"
 #include "form1.h"
 #include "mixersound.h"
@@ -91,11 +92,7 @@ void TestSignals::signalEndsTheGame()
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], "--child") == 0)
-        return runChild(QString::fromLocal8Bit(argv[2]));
-    TestSignals test;
-    return QTest::qExec(&test, argc, argv);
+    return childTestMain<TestSignals>(argc, argv, runChild);
 }
 
 #include "tst_signals.moc"

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 
 #ifdef __SANITIZE_ADDRESS__
@@ -261,6 +262,14 @@ enum class Fixture {
     StackedTags,
     PaddedTag,
     FrameTooFar,
+};
+
+// The kinds that are a copy of a file made once for all tests.
+const std::map<Fixture, QString> kMadeFixtures = {
+    {Fixture::TruncatedMp3, "truncated.mp3"}, {Fixture::RandomBytes, "noise.bin"},
+    {Fixture::SyncNoise, "syncnoise.bin"},    {Fixture::Picture, "picture.jpg"},
+    {Fixture::StackedTags, "stacked.mp3"},    {Fixture::PaddedTag, "padded.mp3"},
+    {Fixture::FrameTooFar, "farframe.mp3"},
 };
 
 enum class Replacement { InPlace, RenamedOver, LongerSameTime };
@@ -516,18 +525,6 @@ void TestSound::badInputFailsQuietly()
     case Fixture::Empty:
         QVERIFY(writeFile(name, {}));
         break;
-    case Fixture::TruncatedMp3:
-        QVERIFY(QFile::copy(fixture("truncated.mp3"), name));
-        break;
-    case Fixture::RandomBytes:
-        QVERIFY(QFile::copy(fixture("noise.bin"), name));
-        break;
-    case Fixture::SyncNoise:
-        QVERIFY(QFile::copy(fixture("syncnoise.bin"), name));
-        break;
-    case Fixture::Picture:
-        QVERIFY(QFile::copy(fixture("picture.jpg"), name));
-        break;
     case Fixture::WavDataBeyondEnd:
         QVERIFY(writeFile(name, withSize(level, kWavDataSizeAt, kLyingSize)));
         break;
@@ -541,14 +538,14 @@ void TestSound::badInputFailsQuietly()
         QVERIFY(QFile::copy(fixture("music.mp3"), name));
         QVERIFY(::chmod(QFile::encodeName(name).constData(), 0) == 0);
         break;
+    case Fixture::TruncatedMp3:
+    case Fixture::RandomBytes:
+    case Fixture::SyncNoise:
+    case Fixture::Picture:
     case Fixture::StackedTags:
-        QVERIFY(QFile::copy(fixture("stacked.mp3"), name));
-        break;
     case Fixture::PaddedTag:
-        QVERIFY(QFile::copy(fixture("padded.mp3"), name));
-        break;
     case Fixture::FrameTooFar:
-        QVERIFY(QFile::copy(fixture("farframe.mp3"), name));
+        QVERIFY(QFile::copy(fixture(kMadeFixtures.at(kind)), name));
         break;
     }
     QVERIFY(QFile::copy(fixture("music.mp3"), "good.mp3"));
