@@ -552,10 +552,9 @@ void TestSound::badInputFailsQuietly()
     QVERIFY(QFile::copy(fixture("level.wav"), "good.wav"));
 
     MixerSound sound;
+    sound.mciExecute("play good.mp3"); // the music a failed command must leave alone
     if (plays)
-        openOutput(sound); // in silence, where the file is heard
-    else
-        sound.mciExecute("play good.mp3"); // the music a failed command must leave alone
+        sound.mciExecute("stop good.mp3"); // a file that plays is heard in silence
     QTest::qWait(kLatencyMs);
 
     const qint64 start = stage.mark();
