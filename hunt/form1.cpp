@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "commandbutton.h"
+#include "iconcursor.h"
 #include "messagebox.h"
 #include "numeric.h"
 #include "picturebox.h"
@@ -11,7 +12,6 @@
 
 #include <QCloseEvent>
 #include <QIcon>
-#include <QImageReader>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -55,23 +55,6 @@ QFont command1Font()
     return font;
 }
 
-// The sight's centre is the centre of each image, so it is the active point.
-QCursor gunSight()
-{
-    QImageReader reader(u":/pictures/pointer.ico"_s);
-    QImage best;
-    do {
-        const QImage image = reader.read();
-        if (image.isNull())
-            break;
-        if (best.isNull() || image.width() > best.width()
-            || (image.width() == best.width() && image.depth() > best.depth()))
-            best = image;
-    } while (reader.jumpToNextImage());
-    const QPixmap pixmap = QPixmap::fromImage(best);
-    return QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
-}
-
 QTimer *makeTimer(int intervalMs, QObject *parent)
 {
     auto *timer = new QTimer(parent);
@@ -89,7 +72,7 @@ Form1::Form1(const Services &services)
 {
     setWindowTitle(u"Детище Ж519-го :)"_s);
     setWindowIcon(QIcon(u":/pictures/icon.ico"_s));
-    setCursor(gunSight());
+    setCursor(iconCursor(u":/pictures/pointer.ico"_s));
     setBackgroundPicture(u":/pictures/background.bmp"_s);
 
     const auto makeQuorl = [this](int index) {

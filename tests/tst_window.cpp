@@ -17,6 +17,7 @@ class TestWindow : public QObject
 private slots:
     void openingState();
     void frame();
+    void pointerIsTheSight();
     void creationOrder();
     void designPlaces_data();
     void designPlaces();
@@ -80,6 +81,27 @@ void TestWindow::frame()
     const QPoint offCentre = form.frameGeometry().center() - form.screen()->availableGeometry().center();
     QVERIFY2(std::abs(offCentre.x()) <= 4 && std::abs(offCentre.y()) <= 4,
              qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+}
+
+// The sight is drawn in partial transparency; the icon's 8-bit images are
+// only a dotted trace of it, every dot opaque.
+void TestWindow::pointerIsTheSight()
+{
+    HuntFixture hunt;
+    const QCursor pointer = hunt.form.cursor();
+    const QImage sight = pointer.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(sight.size(), QSize(32, 32));
+    QCOMPARE(pointer.hotSpot(), QPoint(16, 16));
+    int partlyTransparent = 0;
+    for (int y = 0; y < sight.height(); ++y) {
+        for (int x = 0; x < sight.width(); ++x) {
+            const int alpha = qAlpha(sight.pixel(x, y));
+            partlyTransparent += alpha > 0 && alpha < 255;
+        }
+    }
+    QVERIFY2(partlyTransparent > 100, qPrintable(QString::number(partlyTransparent)));
+    const int crossing = qAlpha(sight.pixel(16, 16));
+    QVERIFY2(crossing >= 113 && crossing <= 157, qPrintable(QString::number(crossing)));
 }
 
 // Creation order is the order of the window description.
