@@ -172,7 +172,8 @@ void Form1::tim_Timer()
 {
     if (secondsLeft <= 0) {
         tim->stop();
-        m_services.messageBox.msgBox(u"Тебе удалось замочить "_s + numberText(kills)
+        m_services.messageBox.msgBox(this,
+                                     u"Тебе удалось замочить "_s + numberText(kills)
                                          + u" Горячих Антарктидских Парней"_s,
                                      MessageBox::kInformation, u"Конец охоты"_s);
         mciExecute(u"stop nexusbattle.mp3"_s);
