@@ -11,6 +11,7 @@
 #include "soundcommands.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QTimer>
 
@@ -45,11 +46,16 @@ QRect twipsToPixels(QRect twips)
             twips.width() / kTwipsPerPixel, twips.height() / kTwipsPerPixel};
 }
 
+// "Comic Sans MS" only where the machine really has it, Cyrillic included:
+// fontconfig answers a request for a missing face with a substitute, and the
+// caption then comes out in two faces. Elsewhere the face built into the
+// program, so that the button looks the same on every machine.
 QFont command1Font()
 {
-    QFont font;
-    // Comic Neue stands in where the original face is missing.
-    font.setFamilies({u"Comic Sans MS"_s, u"Comic Neue"_s});
+    static const int builtIn = QFontDatabase::addApplicationFont(u":/fonts/comicrelief-bold.ttf"_s);
+    QFont font(QFontDatabase::families(QFontDatabase::Cyrillic).contains(u"Comic Sans MS"_s)
+                   ? u"Comic Sans MS"_s
+                   : QFontDatabase::applicationFontFamilies(builtIn).value(0));
     font.setPointSizeF(20.25);
     font.setWeight(QFont::Bold);
     return font;
@@ -89,7 +95,7 @@ Form1::Form1(const Services &services)
         makeQuorl(index);
     tim = makeTimer(kMoveIntervalMs, this);
     Command1 = new CommandButton(u"   Let's Rock!!!      (Звавли как можно больше пингвинов!)"_s, this);
-    Command1->setFont(command1Font());
+    Command1->setFontOnFirstPaint(command1Font);
     Command1->setGeometry(twipsToPixels(kCommand1Twips));
     makeQuorl(0);
 

@@ -3,6 +3,7 @@
 #include "picturebox.h"
 #include "runtimeerror.h"
 
+#include <QFontDatabase>
 #include <QPainter>
 #include <QTimer>
 
@@ -158,7 +159,10 @@ void TestWindow::startButton()
     QCOMPARE(caption.size(), 58);
     QCOMPARE(button->geometry(), QRect(240, 88, 321, 273));
     const QFont font = button->font();
-    QCOMPARE(font.families().value(0), u"Comic Sans MS"_s);
+    // The design face where the machine really has it, Cyrillic included;
+    // elsewhere the built-in one.
+    const bool designFace = QFontDatabase::families(QFontDatabase::Cyrillic).contains(u"Comic Sans MS"_s);
+    QCOMPARE(font.families(), QStringList{designFace ? u"Comic Sans MS"_s : u"Comic Relief"_s});
     QCOMPARE(font.pointSizeF(), 20.25);
     QCOMPARE(font.weight(), QFont::Bold);
     QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
