@@ -18,17 +18,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own, whatever number is free.
-exec 3<> "$workdir/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
-x_pid=$!
-for _ in $(seq 50); do
-    display=$(head -n1 "$workdir/displayfd" 2>/dev/null || true)
-    [[ -n $display ]] && break
-    sleep 0.1
-done
-[[ -n ${display:-} ]] || fail "Xvfb did not start"
-export DISPLAY=":$display"
+source "$(dirname "$0")/xserver.sh"
+start_x_server
 openbox >"$workdir/wm.log" 2>&1 &
 wm_pid=$!
 for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
