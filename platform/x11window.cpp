@@ -1,4 +1,5 @@
 #include "x11window.h"
+#include "xcbreply.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -9,7 +10,6 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -18,13 +18,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct FreeDeleter
-{
-    void operator()(void *pointer) const { std::free(pointer); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 struct Disconnect
 {
@@ -48,7 +41,7 @@ std::vector<xcb_atom_t> internAtoms(xcb_connection_t *connection, std::initializ
         cookies.push_back(xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
     std::vector<xcb_atom_t> atoms;
     for (const xcb_intern_atom_cookie_t cookie : cookies) {
-        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+        const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
         atoms.push_back(reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE));
     }
     return atoms;
@@ -80,7 +73,7 @@ bool offers(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t supporte
 {
     constexpr std::uint32_t kMostAtoms = 4096;
     const auto cookie = xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, kMostAtoms);
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
     if (!reply || reply->format != 32)
         return false;
     const auto *listed = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
@@ -93,7 +86,7 @@ bool awaitProperty(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t
 {
     pollfd readable{xcb_get_file_descriptor(connection), POLLIN, 0};
     while (true) {
-        const Reply<xcb_generic_event_t> event(xcb_poll_for_event(connection));
+        const XcbReply<xcb_generic_event_t> event(xcb_poll_for_event(connection));
         if (event) {
             const auto *changed = reinterpret_cast<const xcb_property_notify_event_t *>(event.get());
             if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && changed->window == window
@@ -113,7 +106,7 @@ bool awaitProperty(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t
 std::optional<QMargins> readFrameExtents(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t extents)
 {
     const auto cookie = xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4);
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
     if (!reply || reply->format != 32 || reply->value_len != 4)
         return std::nullopt;
     // Left, right, top, bottom.
@@ -133,7 +126,7 @@ std::optional<QMargins> frameExtentsAnswer(xcb_window_t window, xcb_window_t roo
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     const xcb_get_geometry_cookie_t whereCookie = xcb_get_geometry(own.get(), window);
     xcb_change_window_attributes(own.get(), window, XCB_CW_EVENT_MASK, &events);
-    const Reply<xcb_get_geometry_reply_t> where(xcb_get_geometry_reply(own.get(), whereCookie, nullptr));
+    const XcbReply<xcb_get_geometry_reply_t> where(xcb_get_geometry_reply(own.get(), whereCookie, nullptr));
     // Qt may have been sent to another display than ours.
     if (!where || where->root != root || !offers(own.get(), root, atom.supported, atom.requestFrameExtents))
         return std::nullopt;
@@ -185,7 +178,7 @@ std::future<std::optional<QMargins>> X11Window::askFrameExtents(QWidget &window,
     const Atoms atom = atoms(qt);
     // This round trip also makes the server create the window before
     // another connection can name it.
-    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(qt, xcb_query_tree(qt, id), nullptr));
+    const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(qt, xcb_query_tree(qt, id), nullptr));
     if (!tree || atom.frameExtents == XCB_ATOM_NONE)
         return noAnswer();
     return std::async(std::launch::async, frameExtentsAnswer, id, tree->root, atom, deadline);
