@@ -10,11 +10,11 @@
 // A fixed-size, dialog-style top-level window: caption, close box and system
 // menu, no minimise or maximise box, no task bar button, opened with its
 // frame centred on the screen. The window manager is asked for that frame
-// while the window builds its controls. Its background is drawn once into a persistent image that
-// every repaint copies from; that happens on a worker thread while the
-// window builds its controls, since decoding the picture is the longest
-// step of building the window and nothing needs the image before the
-// first paint.
+// while the window builds its controls. Its background is drawn once into a
+// persistent image that every repaint copies from; that happens on a worker
+// thread while the window builds its controls, since decoding the picture
+// is the longest step of building the window and nothing needs the image
+// before the first paint.
 class FormWindow : public QWidget
 {
     Q_OBJECT

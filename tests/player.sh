@@ -76,7 +76,8 @@ read -r area_x area_y area_width area_height _ < <(xprop -root _NET_WORKAREA | s
 off_x=$(( 2 * frame_x + frame_width - 2 * area_x - area_width ))
 off_y=$(( 2 * frame_y + frame_height - 2 * area_y - area_height ))
 (( ${off_x#-} <= 2 && ${off_y#-} <= 2 )) \
-    || fail "frame ${frame_width}x${frame_height} at ($frame_x,$frame_y) is not centred on the work area $area_width x $area_height at ($area_x,$area_y)"
+    || fail "frame ${frame_width}x${frame_height} at ($frame_x,$frame_y) is not centred" \
+            "on the work area ${area_width}x${area_height} at ($area_x,$area_y)"
 
 # The start button sits at 240,88 with size 321x273 in the client area.
 xdotool mousemove --window "$window" 400 224 click 1
