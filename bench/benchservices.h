@@ -32,7 +32,7 @@ private:
 class AnsweredAtOnce final : public MessageBox
 {
 public:
-    void msgBox(const QString &, int, const QString &) override { ++m_shown; }
+    void msgBox(QWidget *, const QString &, int, const QString &) override { ++m_shown; }
 
     int shown() const { return m_shown; }
 

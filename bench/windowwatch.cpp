@@ -1,24 +1,16 @@
 #include "windowwatch.h"
+#include "xcbreply.h"
 
 #include <xcb/xcb.h>
 
 #include <poll.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct FreeDeleter
-{
-    void operator()(void *pointer) const { std::free(pointer); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 } // namespace
 
@@ -47,14 +39,14 @@ WindowWatch::~WindowWatch()
 std::uint32_t WindowWatch::atom(const char *name)
 {
     const auto cookie = xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
     return reply ? reply->atom : 0;
 }
 
 qint64 WindowWatch::processOf(std::uint32_t window)
 {
     const auto cookie = xcb_get_property(m_connection, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1);
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection, cookie, nullptr));
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection, cookie, nullptr));
     if (!reply || xcb_get_property_value_length(reply.get()) != 4)
         return 0;
     return *static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
@@ -67,7 +59,7 @@ std::uint32_t WindowWatch::waitForShown(qint64 pid, std::chrono::milliseconds ti
     const Clock::time_point deadline = Clock::now() + timeout;
     pollfd readable{xcb_get_file_descriptor(m_connection), POLLIN, 0};
     while (true) {
-        const Reply<xcb_generic_event_t> event(xcb_poll_for_event(m_connection));
+        const XcbReply<xcb_generic_event_t> event(xcb_poll_for_event(m_connection));
         if (!event) {
             if (xcb_connection_has_error(m_connection))
                 return 0;
@@ -111,7 +103,7 @@ bool WindowWatch::waitForPainted(std::uint32_t window, std::chrono::milliseconds
     while (Clock::now() < deadline) {
         const auto cookie = xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, kProbe, kProbe, 1, 1,
                                           ~0u);
-        const Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(m_connection, cookie, nullptr));
+        const XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(m_connection, cookie, nullptr));
         if (reply && xcb_get_image_data_length(reply.get()) >= 4) {
             std::uint32_t pixel = 0;
             std::memcpy(&pixel, xcb_get_image_data(reply.get()), sizeof pixel);
@@ -127,7 +119,7 @@ bool WindowWatch::waitForPainted(std::uint32_t window, std::chrono::milliseconds
 QString WindowWatch::windowName(std::uint32_t window)
 {
     const auto cookie = xcb_get_property(m_connection, 0, window, m_nameAtom, m_utf8Atom, 0, 1024);
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection, cookie, nullptr));
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection, cookie, nullptr));
     if (!reply)
         return {};
     return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),

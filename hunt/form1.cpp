@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "commandbutton.h"
+#include "iconcursor.h"
 #include "messagebox.h"
 #include "numeric.h"
 #include "picturebox.h"
@@ -10,8 +11,8 @@
 #include "soundcommands.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QIcon>
-#include <QImageReader>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -45,31 +46,19 @@ QRect twipsToPixels(QRect twips)
             twips.width() / kTwipsPerPixel, twips.height() / kTwipsPerPixel};
 }
 
+// "Comic Sans MS" only where the machine really has it, Cyrillic included:
+// fontconfig answers a request for a missing face with a substitute, and the
+// caption then comes out in two faces. Elsewhere the face built into the
+// program, so that the button looks the same on every machine.
 QFont command1Font()
 {
-    QFont font;
-    // Comic Neue stands in where the original face is missing.
-    font.setFamilies({u"Comic Sans MS"_s, u"Comic Neue"_s});
+    static const int builtIn = QFontDatabase::addApplicationFont(u":/fonts/comicrelief-bold.ttf"_s);
+    QFont font(QFontDatabase::families(QFontDatabase::Cyrillic).contains(u"Comic Sans MS"_s)
+                   ? u"Comic Sans MS"_s
+                   : QFontDatabase::applicationFontFamilies(builtIn).value(0));
     font.setPointSizeF(20.25);
     font.setWeight(QFont::Bold);
     return font;
-}
-
-// The sight's centre is the centre of each image, so it is the active point.
-QCursor gunSight()
-{
-    QImageReader reader(u":/pictures/pointer.ico"_s);
-    QImage best;
-    do {
-        const QImage image = reader.read();
-        if (image.isNull())
-            break;
-        if (best.isNull() || image.width() > best.width()
-            || (image.width() == best.width() && image.depth() > best.depth()))
-            best = image;
-    } while (reader.jumpToNextImage());
-    const QPixmap pixmap = QPixmap::fromImage(best);
-    return QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
 }
 
 QTimer *makeTimer(int intervalMs, QObject *parent)
@@ -89,7 +78,7 @@ Form1::Form1(const Services &services)
 {
     setWindowTitle(u"Детище Ж519-го :)"_s);
     setWindowIcon(QIcon(u":/pictures/icon.ico"_s));
-    setCursor(gunSight());
+    setCursor(iconCursor(u":/pictures/pointer.ico"_s));
     setBackgroundPicture(u":/pictures/background.bmp"_s);
 
     const auto makeQuorl = [this](int index) {
@@ -106,7 +95,7 @@ Form1::Form1(const Services &services)
         makeQuorl(index);
     tim = makeTimer(kMoveIntervalMs, this);
     Command1 = new CommandButton(u"   Let's Rock!!!      (Звавли как можно больше пингвинов!)"_s, this);
-    Command1->setFont(command1Font());
+    Command1->setFontOnFirstPaint(command1Font);
     Command1->setGeometry(twipsToPixels(kCommand1Twips));
     makeQuorl(0);
 
@@ -189,7 +178,8 @@ void Form1::tim_Timer()
 {
     if (secondsLeft <= 0) {
         tim->stop();
-        m_services.messageBox.msgBox(u"Тебе удалось замочить "_s + numberText(kills)
+        m_services.messageBox.msgBox(this,
+                                     u"Тебе удалось замочить "_s + numberText(kills)
                                          + u" Горячих Антарктидских Парней"_s,
                                      MessageBox::kInformation, u"Конец охоты"_s);
         mciExecute(u"stop nexusbattle.mp3"_s);

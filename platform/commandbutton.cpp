@@ -3,13 +3,24 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <utility>
+
 CommandButton::CommandButton(const QString &caption, QWidget *parent)
     : QPushButton(caption, parent)
 {
 }
 
+void CommandButton::setFontOnFirstPaint(std::function<QFont()> font)
+{
+    m_fontOnFirstPaint = std::move(font);
+}
+
 void CommandButton::paintEvent(QPaintEvent *)
 {
+    if (m_fontOnFirstPaint) {
+        setFont(m_fontOnFirstPaint());
+        m_fontOnFirstPaint = nullptr;
+    }
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);

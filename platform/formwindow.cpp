@@ -1,14 +1,18 @@
 #include "formwindow.h"
+#include "x11window.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
-
-#include <xcb/xcb.h>
+#include <QWindow>
 
 namespace {
+
+// A window manager that offers to tell its frame answers within a few
+// milliseconds; one that has stopped answering must not hold up start-up.
+constexpr std::chrono::milliseconds kFrameAnswerTimeout{200};
 
 // Drawn at its own size from the top-left corner; what lies beyond the
 // client area is cut off. Only QImage is safe off the GUI thread.
@@ -29,8 +33,8 @@ FormWindow::FormWindow(QSize clientPixels)
 {
     setFixedSize(clientPixels);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    centreOnScreen();
-    skipTaskbar();
+    X11Window::skipTaskbar(*this);
+    m_frameAnswer = X11Window::askFrameExtents(*this, kFrameAnswerTimeout);
 }
 
 void FormWindow::setBackgroundPicture(const QString &picture)
@@ -55,45 +59,45 @@ void FormWindow::repaintWindow()
     repaint();
 }
 
+void FormWindow::setVisible(bool visible)
+{
+    // Knowing the frame before the window is first mapped lets it open in
+    // its place rather than jump there once it shows.
+    if (visible && m_frameAnswer.valid()) {
+        const std::optional<QMargins> frame = m_frameAnswer.get();
+        m_centreWhenFramed = !frame && X11Window::isX11();
+        centreOnScreen(frame.value_or(QMargins()));
+    }
+    QWidget::setVisible(visible);
+}
+
+bool FormWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    // Without an answer before the window was mapped, it moves once, when
+    // the window manager tells its frame.
+    if (m_centreWhenFramed) {
+        if (const std::optional<QMargins> frame = X11Window::frameExtentsChanged(*this, eventType, message)) {
+            m_centreWhenFramed = false;
+            centreOnScreen(*frame);
+        }
+    }
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
 void FormWindow::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.drawPixmap(event->rect(), persistentImage(), event->rect());
 }
 
-void FormWindow::centreOnScreen()
+// Places the client area, so that the frame the window manager puts round
+// it lands where asked whatever gravity the native window was created with.
+void FormWindow::centreOnScreen(QMargins frame)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                             screen->availableGeometry()).topLeft());
-}
-
-// Qt has no word for "no task bar button"; on X11 it is a window state that
-// must be on the window before it is first mapped. Qt merges its own states
-// into what it finds there.
-void FormWindow::skipTaskbar()
-{
-    if (QGuiApplication::platformName() != u"xcb")
-        return;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return;
-    const auto internAtom = [connection](const char *name) {
-        const xcb_intern_atom_cookie_t cookie =
-            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name);
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return atom;
-    };
-    const xcb_atom_t state = internAtom("_NET_WM_STATE");
-    const xcb_atom_t skip = internAtom("_NET_WM_STATE_SKIP_TASKBAR");
-    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE)
-        return;
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(winId()),
-                        state, XCB_ATOM_ATOM, 32, 1, &skip);
-    xcb_flush(connection);
+    const QRect framed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size().grownBy(frame),
+                                             screen->availableGeometry());
+    setGeometry(framed.marginsRemoved(frame));
 }

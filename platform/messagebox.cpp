@@ -1,12 +1,13 @@
 #include "messagebox.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
-void QtMessageBox::msgBox(const QString &prompt, int style, const QString &title)
+// Owned by the game's window, not by whichever window is active when the
+// hunt ends: the box must stay over the game and take no task bar button.
+void QtMessageBox::msgBox(QWidget *owner, const QString &prompt, int style, const QString &title)
 {
     const QMessageBox::Icon icon = style == kInformation ? QMessageBox::Information
                                                          : QMessageBox::NoIcon;
-    QMessageBox box(icon, title, prompt, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(icon, title, prompt, QMessageBox::Ok, owner);
     box.exec();
 }

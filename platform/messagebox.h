@@ -2,7 +2,10 @@
 
 #include <QString>
 
-// A modal message: returns when the player has dismissed it.
+class QWidget;
+
+// A modal message over its owner window: returns when the player has
+// dismissed it.
 class MessageBox
 {
 public:
@@ -10,11 +13,11 @@ public:
     static constexpr int kInformation = 64;
 
     virtual ~MessageBox() = default;
-    virtual void msgBox(const QString &prompt, int style, const QString &title) = 0;
+    virtual void msgBox(QWidget *owner, const QString &prompt, int style, const QString &title) = 0;
 };
 
 class QtMessageBox final : public MessageBox
 {
 public:
-    void msgBox(const QString &prompt, int style, const QString &title) override;
+    void msgBox(QWidget *owner, const QString &prompt, int style, const QString &title) override;
 };

@@ -51,7 +51,7 @@ public:
         QString title;
     };
 
-    void msgBox(const QString &prompt, int style, const QString &title) override
+    void msgBox(QWidget *, const QString &prompt, int style, const QString &title) override
     {
         shown.push_back({prompt, style, title});
         if (whileOpen)

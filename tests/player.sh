@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the real program in a real X server, as a player would meet it:
-# the window opens with its design caption, the start button brings the
-# hunt caption, and closing the window ends the program with status 0.
+# the window opens with its design caption, its frame centred where it
+# first shows, the start button brings the hunt caption, and closing the
+# window ends the program with status 0.
 set -euo pipefail
 
 hunt=$1
@@ -10,27 +11,30 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 workdir=$(mktemp -d)
 cleanup() {
     [[ -n ${hunt_pid:-} ]] && kill "$hunt_pid" 2>/dev/null || true
+    [[ -n ${xev_pid:-} ]] && kill "$xev_pid" 2>/dev/null || true
     [[ -n ${wm_pid:-} ]] && kill "$wm_pid" 2>/dev/null || true
     [[ -n ${x_pid:-} ]] && kill "$x_pid" 2>/dev/null || true
     rm -rf "$workdir"
 }
 trap cleanup EXIT
 
-# A display of our own, whatever number is free.
-exec 3<> "$workdir/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
-x_pid=$!
-for _ in $(seq 50); do
-    display=$(head -n1 "$workdir/displayfd" 2>/dev/null || true)
-    [[ -n $display ]] && break
-    sleep 0.1
-done
-[[ -n ${display:-} ]] || fail "Xvfb did not start"
-export DISPLAY=":$display"
+source "$(dirname "$0")/xserver.sh"
+start_x_server
 openbox >"$workdir/wm.log" 2>&1 &
 wm_pid=$!
 for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
 wmctrl -m >/dev/null 2>&1 || fail "window manager did not start"
+
+# Every window the window manager frames, moves and maps, from before the
+# program starts; the log has begun once it shows a marker property set.
+stdbuf -oL xev -root -event substructure -event property >"$workdir/xev.log" 2>&1 &
+xev_pid=$!
+for _ in $(seq 50); do
+    xprop -root -f _HUNT_PLAYER_READY 8s -set _HUNT_PLAYER_READY 1
+    grep -q _HUNT_PLAYER_READY "$workdir/xev.log" && break
+    sleep 0.1
+done
+grep -q _HUNT_PLAYER_READY "$workdir/xev.log" || fail "no log of the root window's events"
 
 unset QT_QPA_PLATFORM
 export SDL_AUDIODRIVER=dummy
@@ -49,15 +53,31 @@ functions=$(xprop -id "$window" _MOTIF_WM_HINTS | sed -n 's/.*= \(0x[0-9a-f]*\),
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 grep -q 'minimum size: 817 by 504' <<<"$hints" || fail "not fixed in size: $hints"
 grep -q 'maximum size: 817 by 504' <<<"$hints" || fail "not fixed in size: $hints"
-geometry=$(xwininfo -id "$window")
-width=$(awk '/Width:/ {print $2}' <<<"$geometry")
-height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
-y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+                             /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
+}
+read -r _ _ width height < <(geometry "$window")
 [[ $width == 817 && $height == 504 ]] || fail "client area ${width}x${height}"
-# Centred, up to the frame the window manager adds.
-(( ${x#-} - (1280 - 817) / 2 <= 24 && (1280 - 817) / 2 - x <= 24 )) || fail "not centred: x=$x"
-(( y - (1024 - 504) / 2 <= 24 && (1024 - 504) / 2 - y <= 24 )) || fail "not centred: y=$y"
+
+# The frame is the window's ancestor that is a child of the root.
+parent() { xwininfo -tree -id "$1" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
+root=$(xwininfo -root | sed -n 's/^.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+frame=$window
+until [[ $(parent "$frame") == "$root" ]]; do
+    frame=$(parent "$frame")
+    [[ -n $frame && $frame != "$root" ]] || fail "the window is not under the root"
+done
+read -r frame_x frame_y frame_width frame_height < <(geometry "$frame")
+(( frame_width > width && frame_height > height )) || fail "no frame round the window"
+# Centred on the work area to within a pixel, in doubled coordinates so
+# that odd sizes stay whole.
+read -r area_x area_y area_width area_height _ < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')
+off_x=$(( 2 * frame_x + frame_width - 2 * area_x - area_width ))
+off_y=$(( 2 * frame_y + frame_height - 2 * area_y - area_height ))
+(( ${off_x#-} <= 2 && ${off_y#-} <= 2 )) \
+    || fail "frame ${frame_width}x${frame_height} at ($frame_x,$frame_y) is not centred" \
+            "on the work area ${area_width}x${area_height} at ($area_x,$area_y)"
 
 # The start button sits at 240,88 with size 321x273 in the client area.
 xdotool mousemove --window "$window" 400 224 click 1
@@ -66,6 +86,19 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [[ $(name) =~ ^'Убил ахтунгов - 0; Оставшееся время - '(60|59|58)' сек.'$ ]] || fail "hunt caption: $(name)"
+
+# The frame is mapped where it now stands and never moves: every position
+# that the server reports for it from its mapping on is the same.
+hex_frame=$(printf '0x%x' "$frame")
+read -r mapped_at moves < <(awk -v frame="$hex_frame," '
+    /^[A-Za-z]+ event,/ { type = $1; detail = 1; next }
+    detail { detail = 0
+             if ($4 != frame) next
+             if (type == "MapNotify") mapped = 1
+             if (type == "ConfigureNotify") { if (mapped && $5 != at) moves++; if (!mapped) at = $5 } }
+    END { sub(/,$/, "", at); print (mapped ? at : "unmapped"), moves + 0 }' "$workdir/xev.log")
+[[ $mapped_at == "($frame_x,$frame_y)" ]] || fail "frame mapped at $mapped_at, stands at ($frame_x,$frame_y)"
+(( moves == 0 )) || fail "frame moved $moves times after it was mapped"
 
 wmctrl -i -c "$window"
 for _ in $(seq 50); do kill -0 "$hunt_pid" 2>/dev/null || break; sleep 0.1; done

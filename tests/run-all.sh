@@ -7,9 +7,13 @@ cd "$(dirname "$0")/.."
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev libsdl2-mixer-dev libxcb1-dev fonts-comic-neue
-    xvfb openbox xdotool x11-utils wmctrl
+    qt6-base-dev libsdl2-mixer-dev libxcb1-dev
+    xvfb openbox xdotool x11-utils wmctrl desktop-file-utils
     sox libsox-fmt-mp3 lame
+    # Not for the game: the button tests compare a machine with only
+    # DejaVu with one where fontconfig answers a request for "Comic Sans MS"
+    # with Comic Neue.
+    fonts-dejavu-core fonts-comic-neue
 )
 missing=()
 for package in "${packages[@]}"; do

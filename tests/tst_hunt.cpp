@@ -5,6 +5,9 @@
 #include "numeric.h"
 #include "randomsource.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -93,6 +96,10 @@ private slots:
     void endTick_data();
     void endTick();
     void afterTheEnd();
+    void realEndOfHuntBox_data();
+    void realEndOfHuntBox();
+    void clickOnAnyElement_data();
+    void clickOnAnyElement();
     void close_data();
     void close();
     void badSoundFiles_data();
@@ -457,6 +464,111 @@ void TestHunt::afterTheEnd()
     QCOMPARE(form.secondsLeft, -5);
     QCOMPARE(form.windowTitle(), lastCaption);
     QCOMPARE(hunt.box.shown.size(), 1u);
+}
+
+void TestHunt::realEndOfHuntBox_data()
+{
+    QTest::addColumn<bool>("otherWindowActive");
+    QTest::newRow("game window active") << false;
+    QTest::newRow("another window active") << true;
+}
+
+// The box the player really meets: read and dismissed with a click on its
+// one button, as a player would.
+void TestHunt::realEndOfHuntBox()
+{
+    QFETCH(bool, otherWindowActive);
+    ScriptedRandom random({0.5});
+    QtMessageBox box;
+    RecordingSound sound;
+    Form1 form({random, box, sound});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget other;
+    if (otherWindowActive) {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+    form.Command1_Click();
+    form.tim->stop();
+    form.kills = 3;
+    form.secondsLeft = 0;
+
+    struct Seen
+    {
+        bool open = false;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString title, text;
+        QList<QMessageBox::StandardButton> buttons;
+        QWidget *owner = nullptr;
+        Qt::WindowModality modality = Qt::NonModal;
+        QStringList sounds;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        seen.open = true;
+        seen.icon = shown->icon();
+        seen.title = shown->windowTitle();
+        seen.text = shown->text();
+        for (QAbstractButton *button : shown->buttons())
+            seen.buttons << shown->standardButton(button);
+        seen.owner = shown->parentWidget();
+        seen.modality = shown->windowModality();
+        seen.sounds = sound.commands;
+        QTest::mouseClick(shown->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    form.tim_Timer();
+
+    QVERIFY2(seen.open, "no modal box was shown");
+    QCOMPARE(seen.icon, QMessageBox::Information);
+    QCOMPARE(seen.title, u"Конец охоты"_s);
+    QCOMPARE(seen.text, u"Тебе удалось замочить 3 Горячих Антарктидских Парней"_s);
+    QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QCOMPARE(seen.owner, &form);
+    QVERIFY(seen.modality != Qt::NonModal);
+    QCOMPARE(seen.sounds, QStringList{kPlayMusic});
+    // Dismissed: the tick went on past the box.
+    QCOMPARE(sound.commands, (QStringList{kPlayMusic, kStopMusic}));
+    QCOMPARE(form.windowTitle(), huntCaption(3, 0));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestHunt::clickOnAnyElement_data()
+{
+    QTest::addColumn<bool>("onHitPicture");
+    QTest::newRow("target in play") << false;
+    QTest::newRow("hit picture") << true;
+}
+
+// Whichever element a click reaches, it is one hit: one sound, one respawn,
+// one more in the count.
+void TestHunt::clickOnAnyElement()
+{
+    QFETCH(bool, onHitPicture);
+    HuntFixture hunt({0.5});
+    Form1 &form = hunt.form;
+    form.Command1_Click();
+    form.tim->stop();
+    PictureBox &clicked = onHitPicture ? form.quorl(Form1::kHitPicture) : target(form);
+    if (onHitPicture) {
+        // As though a click reached it while it stood in the field alone.
+        target(form).hide();
+        clicked.setLeft(300.0f);
+        clicked.setTop(100.0f);
+        clicked.show();
+    }
+    const std::size_t drawn = hunt.random.taken();
+
+    QTest::mouseClick(&clicked, Qt::LeftButton);
+    QCOMPARE(form.kills, 1);
+    QCOMPARE(hunt.sound.commands, (QStringList{kPlayMusic, kPlayHit}));
+    QCOMPARE(form.refreshCount, 501);
+    QCOMPARE(hunt.random.taken(), drawn + 2);
+    QVERIFY(!form.quorl(Form1::kHitPicture).isVisible());
+    QVERIFY(target(form).isVisible());
 }
 
 void TestHunt::close_data()

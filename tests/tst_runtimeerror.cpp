@@ -22,9 +22,25 @@
 
 namespace {
 
+// What the random source yields in each scenario: the window's load takes
+// the first two values (target 2 on row 145), a respawn the next two, row
+// first.
+std::vector<double> scriptFor(const QString &scenario)
+{
+    if (scenario == u"escape-row-overflow")
+        return {0.5, 0.5, 1e307};
+    if (scenario == u"escape-row-invalid")
+        return {0.5, 0.5, std::numeric_limits<double>::signaling_NaN()};
+    if (scenario == u"escape-no-such-element")
+        return {0.5, 0.5, 0.5, 1.75};
+    if (scenario == u"hit-index-overflow")
+        return {0.5, 0.5, 0.5, 1e9};
+    return {0.5};
+}
+
 int runChild(const QString &scenario)
 {
-    ScriptedRandom random({0.5});
+    ScriptedRandom random(scriptFor(scenario));
     AnsweredMessageBox box;
     RecordingSound recording;
     MixerSound mixer;
@@ -37,8 +53,10 @@ int runChild(const QString &scenario)
     QTimer reader;
     QObject::connect(&reader, &QTimer::timeout, [&] {
         if (auto *report = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            std::printf("report: %s\nstate: secondsLeft=%d kills=%d\n",
-                        qPrintable(report->text()), form.secondsLeft, form.kills);
+            std::printf("report: %s\nstate: secondsLeft=%d kills=%d targetIndex=%d targetTop=%d "
+                        "caption=%s\n",
+                        qPrintable(report->text()), form.secondsLeft, form.kills, form.targetIndex,
+                        form.targetTop, qPrintable(form.windowTitle()));
             std::fflush(stdout);
             report->accept();
         }
@@ -57,6 +75,20 @@ int runChild(const QString &scenario)
         form.tim->stop();
         form.kills = std::numeric_limits<std::int32_t>::max();
         QTimer::singleShot(0, [&] { QTest::mouseClick(&form.quorl(form.targetIndex), Qt::LeftButton); });
+    } else if (scenario.startsWith(u"escape-")) {
+        // One tick writes the caption; the next, from 610 points, is the escape.
+        form.Command1->click();
+        form.tim->stop();
+        form.tim_Timer();
+        form.quorl(form.targetIndex).setLeft(610.0f);
+        form.secondsLeft = 59;
+        form.tim->start();
+    } else if (scenario.startsWith(u"hit-")) {
+        form.Command1->click();
+        form.tim->stop();
+        form.tim_Timer();
+        form.secondsLeft = 59;
+        QTimer::singleShot(0, [&] { QTest::mouseClick(&form.quorl(form.targetIndex), Qt::LeftButton); });
     }
     QApplication::exec();
     return 0;
@@ -69,32 +101,51 @@ class TestRuntimeError : public QObject
     Q_OBJECT
 
 private slots:
-    void overflowEndsTheProgram_data();
-    void overflowEndsTheProgram();
+    void failureEndsTheProgram_data();
+    void failureEndsTheProgram();
     void missingSoundLibraryEndsTheProgram_data();
     void missingSoundLibraryEndsTheProgram();
 };
 
-void TestRuntimeError::overflowEndsTheProgram_data()
+void TestRuntimeError::failureEndsTheProgram_data()
 {
     QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("state");
+    const QString overflow = u"Run-time error 6:\n\nOverflow"_qs;
+    const QString caption = u"Убил ахтунгов - 0; Оставшееся время - 60 сек."_qs;
     QTest::newRow("countdown tick past the bottom")
-        << "countdown" << "secondsLeft=-2147483648 kills=0";
-    QTest::newRow("hit past the top") << "hit" << "secondsLeft=60 kills=2147483647";
+        << "countdown" << overflow << "secondsLeft=-2147483648 kills=0";
+    QTest::newRow("hit past the top") << "hit" << overflow << "secondsLeft=60 kills=2147483647";
+    // A failure in the respawn ends the tick or the click that called it:
+    // no caption is written, no hit is counted, and the failing draw
+    // stores nothing.
+    QTest::newRow("escape, row draw overflows")
+        << "escape-row-overflow" << overflow
+        << "secondsLeft=59 kills=0 targetIndex=2 targetTop=145 caption=" + caption;
+    QTest::newRow("escape, row draw invalid")
+        << "escape-row-invalid" << u"Run-time error 5:\n\nInvalid floating-point operation"_qs
+        << "secondsLeft=59 kills=0 targetIndex=2 targetTop=145 caption=" + caption;
+    QTest::newRow("escape, drawn target does not exist")
+        << "escape-no-such-element" << u"Run-time error 9:\n\nControl array element does not exist"_qs
+        << "secondsLeft=59 kills=0 targetIndex=7 targetTop=145 caption=" + caption;
+    QTest::newRow("hit, index draw overflows")
+        << "hit-index-overflow" << overflow
+        << "secondsLeft=59 kills=0 targetIndex=2 targetTop=145 caption=" + caption;
 }
 
-void TestRuntimeError::overflowEndsTheProgram()
+void TestRuntimeError::failureEndsTheProgram()
 {
     QFETCH(QString, scenario);
+    QFETCH(QString, report);
     QFETCH(QString, state);
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {u"--child"_qs, scenario});
     QVERIFY(child.waitForFinished(20000));
-    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), kRuntimeErrorExitStatus);
-    QVERIFY2(output.contains(u"report: Run-time error 6:\n\nOverflow"_qs), qPrintable(output));
+    QVERIFY2(output.contains(u"report: "_qs + report), qPrintable(output));
     // The failing step stored nothing.
     QVERIFY2(output.contains(u"state: "_qs + state), qPrintable(output));
 }

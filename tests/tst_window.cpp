@@ -3,6 +3,7 @@
 #include "picturebox.h"
 #include "runtimeerror.h"
 
+#include <QFontDatabase>
 #include <QPainter>
 #include <QTimer>
 
@@ -17,6 +18,7 @@ class TestWindow : public QObject
 private slots:
     void openingState();
     void frame();
+    void pointerIsTheSight();
     void creationOrder();
     void designPlaces_data();
     void designPlaces();
@@ -82,6 +84,27 @@ void TestWindow::frame()
              qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 }
 
+// The sight is drawn in partial transparency; the icon's 8-bit images are
+// only a dotted trace of it, every dot opaque.
+void TestWindow::pointerIsTheSight()
+{
+    HuntFixture hunt;
+    const QCursor pointer = hunt.form.cursor();
+    const QImage sight = pointer.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(sight.size(), QSize(32, 32));
+    QCOMPARE(pointer.hotSpot(), QPoint(16, 16));
+    int partlyTransparent = 0;
+    for (int y = 0; y < sight.height(); ++y) {
+        for (int x = 0; x < sight.width(); ++x) {
+            const int alpha = qAlpha(sight.pixel(x, y));
+            partlyTransparent += alpha > 0 && alpha < 255;
+        }
+    }
+    QVERIFY2(partlyTransparent > 100, qPrintable(QString::number(partlyTransparent)));
+    const int crossing = qAlpha(sight.pixel(16, 16));
+    QVERIFY2(crossing >= 113 && crossing <= 157, qPrintable(QString::number(crossing)));
+}
+
 // Creation order is the order of the window description.
 void TestWindow::creationOrder()
 {
@@ -136,7 +159,10 @@ void TestWindow::startButton()
     QCOMPARE(caption.size(), 58);
     QCOMPARE(button->geometry(), QRect(240, 88, 321, 273));
     const QFont font = button->font();
-    QCOMPARE(font.families().value(0), u"Comic Sans MS"_s);
+    // The design face where the machine really has it, Cyrillic included;
+    // elsewhere the built-in one.
+    const bool designFace = QFontDatabase::families(QFontDatabase::Cyrillic).contains(u"Comic Sans MS"_s);
+    QCOMPARE(font.families(), QStringList{designFace ? u"Comic Sans MS"_s : u"Comic Relief"_s});
     QCOMPARE(font.pointSizeF(), 20.25);
     QCOMPARE(font.weight(), QFont::Bold);
     QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
