@@ -15,6 +15,7 @@ constexpr long kMpegHeaderBytes = 4;
 // The decoder gives up after 64 KiB of junk: a frame may start this far into it.
 constexpr long kMpegJunkBytes = 65535;
 constexpr long kMpegMaxFrameBytes = 2881; // MPEG-2.5 layer II, 160 kbit/s at 8 kHz
+constexpr std::size_t kQuickLookBytes = 8192;
 
 bool endsWith(std::string_view name, std::string_view suffix)
 {
@@ -42,6 +43,23 @@ bool looksLikeWav(std::FILE *file)
     std::array<char, 12> head{};
     return std::fread(head.data(), 1, head.size(), file) == head.size()
         && std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(head.data() + 8, "WAVE", 4) == 0;
+}
+
+// The first start, up to lastStart, of a frame that a second one of the
+// same stream follows, as the decoder checks before it plays; or -1.
+long firstFramePair(const unsigned char *data, long bytes, long lastStart)
+{
+    for (long at = 0; at <= lastStart && at + kMpegHeaderBytes <= bytes; ++at) {
+        const unsigned char *first = data + at;
+        const long length = mpegFrameBytes(first);
+        if (length == 0 || at + length + kMpegHeaderBytes > bytes)
+            continue;
+        const unsigned char *second = first + length;
+        const bool sameStream = (first[1] & 0xFE) == (second[1] & 0xFE) && (first[2] & 0x0C) == (second[2] & 0x0C);
+        if (sameStream && mpegFrameBytes(second) != 0)
+            return at;
+    }
+    return -1;
 }
 
 std::int64_t nanoseconds(const timespec &time)
@@ -103,24 +121,25 @@ long firstMpegFrame(std::FILE *file)
             break;
         start += tagBytes;
     }
+
+    // Nearly every file has its first frame right after its tags, so the
+    // whole search is read only for the others. A start whose second frame
+    // could lie past what was read is left to the whole search.
+    std::array<unsigned char, kQuickLookBytes> quick{};
     if (std::fseek(file, start, SEEK_SET) != 0)
         return -1;
+    const auto got = static_cast<long>(std::fread(quick.data(), 1, quick.size(), file));
+    const bool wholeFile = got < static_cast<long>(quick.size());
+    const long decided = wholeFile ? kMpegJunkBytes : got - kMpegMaxFrameBytes - kMpegHeaderBytes;
+    if (const long at = firstFramePair(quick.data(), got, decided); at >= 0 || wholeFile)
+        return at < 0 ? -1 : start + at;
 
-    // The first frame counts only if a second one of the same stream follows
-    // it, as the decoder checks before it plays.
     std::vector<unsigned char> window(kMpegJunkBytes + kMpegMaxFrameBytes + 2 * kMpegHeaderBytes);
-    const auto got = static_cast<long>(std::fread(window.data(), 1, window.size(), file));
-    for (long at = 0; at <= kMpegJunkBytes && at + kMpegHeaderBytes <= got; ++at) {
-        const unsigned char *first = window.data() + at;
-        const long length = mpegFrameBytes(first);
-        if (length == 0 || at + length + kMpegHeaderBytes > got)
-            continue;
-        const unsigned char *second = first + length;
-        const bool sameStream = (first[1] & 0xFE) == (second[1] & 0xFE) && (first[2] & 0x0C) == (second[2] & 0x0C);
-        if (sameStream && mpegFrameBytes(second) != 0)
-            return start + at;
-    }
-    return -1;
+    if (std::fseek(file, start, SEEK_SET) != 0)
+        return -1;
+    const auto all = static_cast<long>(std::fread(window.data(), 1, window.size(), file));
+    const long at = firstFramePair(window.data(), all, kMpegJunkBytes);
+    return at < 0 ? -1 : start + at;
 }
 
 SoundFile openSoundFile(const std::string &name, SoundKind kind)

@@ -117,6 +117,8 @@ void TestSoundFile::firstFrame_data()
     footed += "3DI" + footed.mid(3, 7);
 
     QTest::newRow("frames from the start") << frames(4) << 0L;
+    QTest::newRow("a long stream from the start") << frames(40) << 0L;
+    QTest::newRow("a long stream after 6 kB of junk") << QByteArray(6000, 'x') + frames(40) << 6000L;
     QTest::newRow("after a tag") << title + frames(4) << titleBytes;
     QTest::newRow("after two stacked tags, one with a 60 kB picture")
         << title + picture + frames(4) << titleBytes + pictureBytes;
