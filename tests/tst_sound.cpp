@@ -37,7 +37,13 @@ constexpr int kRate = kFixtureRate;
 constexpr int kChannels = kFixtureChannels;
 constexpr qint64 kFrameBytes = kChannels * sizeof(qint16);
 constexpr int kWindowFrames = kRate / 100;        // 10 ms: three whole periods of the music tone
+#ifdef __SANITIZE_ADDRESS__
+// A command that waits for nothing, run several times slower, and the first
+// MP3 of the process loads its decoder while other tests start theirs.
+constexpr qint64 kQuickMs = 60;
+#else
 constexpr qint64 kQuickMs = 20;                   // a command that waits for nothing
+#endif
 constexpr int kLatencyMs = 150;                   // output buffers, with a safe margin
 constexpr int kAudible = 3000;                    // sample level no quiet artefact reaches
 constexpr qint16 kHitLevel = 6000;                // the constant level of the test hit
