@@ -30,19 +30,8 @@ sox -V1 -n -r 44100 -c 2 -b 16 -t wav - synth 3 sine 440 sine 660 \
 sox -V1 -n -r 44100 -c 2 -b 16 "$work/small/bdish.wav" synth 0.3 noise fade 0 0.3 0.25
 sox -V1 -n -r 44100 -c 2 -b 16 "$work/long/bdish.wav" synth 600 noise vol 0.1
 
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-x_pid=$!
-for _ in $(seq 50); do
-    display=$(head -n1 "$work/displayfd" 2>/dev/null || true)
-    [[ -n $display ]] && break
-    sleep 0.1
-done
-[[ -n ${display:-} ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display"
-openbox >"$work/wm.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || { echo "window manager did not start" >&2; exit 1; }
+source tests/xserver.sh
+start_x_server "$work"
+start_window_manager "$work"
 
 "$build/bench/huntbench" "$work" "$PWD/$build/hunt" "$PWD/$build/bench/minimalwindow"

@@ -39,7 +39,7 @@ program=${program%\"}
 [[ -x $program ]] || fail "no program at $program"
 
 source "$(dirname "$0")/xserver.sh"
-start_x_server
+start_x_server "$workdir"
 unset QT_QPA_PLATFORM
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$workdir/output.raw"
 (cd "$(key Path)" && exec "$program") >"$workdir/hunt.out" 2>&1 &

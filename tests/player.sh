@@ -19,11 +19,8 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "$0")/xserver.sh"
-start_x_server
-openbox >"$workdir/wm.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || fail "window manager did not start"
+start_x_server "$workdir"
+start_window_manager "$workdir"
 
 # Every window the window manager frames, moves and maps, from before the
 # program starts; the log has begun once it shows a marker property set.
