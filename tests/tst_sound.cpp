@@ -2,6 +2,7 @@
 #include "soundfixtures.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,9 +10,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
 
@@ -314,11 +317,52 @@ bool writeStacked(const QString &path, const QByteArray &tag, int count, const Q
 }
 
 enum class Replacement { InPlace, RenamedOver, LongerSameTime };
+enum class Swapped { Fifo, Silence };
+
+// How long the tracer holds each use of a file's name: time enough, on any
+// machine, to put another file in its place.
+constexpr int kHeldUs = 1'500'000;
+// A child that waits longer than this for an open ends itself.
+constexpr unsigned kChildSeconds = 20;
+constexpr int kChildMs = 2 * kChildSeconds * 1000;
+
+// What strace logged of the calls that name the file: each call's name, and
+// whether it opened without waiting.
+QStringList callsNaming(const QString &log, const QString &name)
+{
+    QStringList calls;
+    for (const QString &line : QString::fromLocal8Bit(readFile(log)).split('\n')) {
+        if (!line.contains('"' + name + '"'))
+            continue;
+        static const QRegularExpression callName(R"(^\d+\s+(\w+)\()");
+        const QString call = callName.match(line).captured(1);
+        calls << (call.startsWith("open") && line.contains("O_NONBLOCK") ? call + " O_NONBLOCK" : call);
+    }
+    return calls;
+}
+
+bool canTrace()
+{
+    return QProcess::execute("strace", {"-qq", "-o", "/dev/null", "true"}) == 0;
+}
+
+// Runs this program as a child that plays the commands, under strace with
+// the given options; nothing if it did not start.
+std::unique_ptr<QProcess> traced(const QStringList &options, const QStringList &commands)
+{
+    auto child = std::make_unique<QProcess>();
+    child->setProcessChannelMode(QProcess::ForwardedChannels);
+    child->start("strace", options + QStringList{"--", QCoreApplication::applicationFilePath(), "--play"} + commands);
+    if (!child->waitForStarted())
+        return nullptr;
+    return child;
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Fixture)
 Q_DECLARE_METATYPE(Replacement)
+Q_DECLARE_METATYPE(Swapped)
 
 class TestSound : public QObject
 {
@@ -344,6 +388,9 @@ private slots:
     void replacedHitPlaysItsNewContent_data();
     void replacedHitPlaysItsNewContent();
     void destructionClosesTheOutput();
+    void eachPlayOpensItsFileOnceWithoutWaiting();
+    void whatIsCheckedIsWhatPlays_data();
+    void whatIsCheckedIsWhatPlays();
 
 private:
     QString fixture(const QString &name) const { return m_fixtures.filePath(name); }
@@ -377,6 +424,8 @@ void TestSound::initTestCase()
     QVERIFY(makeTool("sox", QStringList{"-n"} + pcm
                      + QStringList{"music.wav", "synth", "10", "sine", QString::number(kMusicToneHz), "vol", "0.3"}));
     QVERIFY(makeTool("lame", {"--quiet", "-t", "-b", "128", "music.wav", "music.mp3"}));
+    QVERIFY(makeTool("sox", QStringList{"-n"} + pcm + QStringList{"quiet.wav", "synth", "1", "sine", "300", "vol", "0"}));
+    QVERIFY(makeTool("lame", {"--quiet", "-t", "-b", "128", "quiet.wav", "quiet.mp3"}));
     QVERIFY(makeTool("sox", QStringList{"-n"} + pcm + QStringList{"tone.wav", "synth", "0.3", "sine", "1000", "vol", "0.5"}));
 
     const QByteArray music = readFile(fixture("music.mp3"));
@@ -906,5 +955,88 @@ void TestSound::destructionClosesTheOutput()
     QCOMPARE(stage.mark(), closed);
 }
 
-QTEST_GUILESS_MAIN(TestSound)
+// A play of each file, as the hunt makes them, watched from outside.
+void TestSound::eachPlayOpensItsFileOnceWithoutWaiting()
+{
+    if (!canTrace())
+        QSKIP("strace cannot trace here");
+    Stage stage;
+    QVERIFY(QFile::copy(fixture("music.mp3"), kMusic));
+    QVERIFY(QFile::copy(fixture("level.wav"), kHit));
+    const QString log = QDir::current().absoluteFilePath("strace.log");
+    const auto child = traced({"-f", "-qq", "-e", "trace=%file", "-e", "signal=none", "-o", log},
+                              {"play nexusbattle.mp3", "play bdish.wav", "play bdish.wav", "stop nexusbattle.mp3"});
+    QVERIFY(child);
+    QVERIFY(child->waitForFinished(kChildMs));
+    QCOMPARE(child->exitCode(), 0);
+
+    QCOMPARE(callsNaming(log, kMusic), QStringList{"openat O_NONBLOCK"});
+    QCOMPARE(callsNaming(log, kHit), QStringList(2, "openat O_NONBLOCK"));
+    QVERIFY2(peak(stage.samplesSince(0)) > kAudible, "the child was heard");
+}
+
+void TestSound::whatIsCheckedIsWhatPlays_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<Swapped>("swapped");
+    QTest::addColumn<QString>("quiet"); // a file that plays, and is not heard
+    QTest::newRow("music, a FIFO put in its place") << kMusic << "music.mp3" << Swapped::Fifo << "quiet.mp3";
+    QTest::newRow("music, another file put in its place") << kMusic << "music.mp3" << Swapped::Silence << "quiet.mp3";
+    QTest::newRow("hit, a FIFO put in its place") << kHit << "level.wav" << Swapped::Fifo << "silence.wav";
+    QTest::newRow("hit, another file put in its place") << kHit << "level.wav" << Swapped::Silence << "silence.wav";
+}
+
+// strace holds the first use of the name while the test renames another
+// file over it: what plays must be the file that was checked.
+void TestSound::whatIsCheckedIsWhatPlays()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, source);
+    QFETCH(Swapped, swapped);
+    QFETCH(QString, quiet);
+    if (!canTrace())
+        QSKIP("strace cannot trace here");
+    Stage stage;
+    QVERIFY(QFile::copy(fixture(source), name));
+    if (swapped == Swapped::Fifo)
+        QVERIFY(::mkfifo("swap", 0600) == 0);
+    else
+        QVERIFY(QFile::copy(fixture(quiet), "swap"));
+
+    const QString log = QDir::current().absoluteFilePath("strace.log");
+    // The name as the program gives it, and as strace resolves the descriptors it opens.
+    const QStringList paths = {"-P", name, "-P", QDir::current().absoluteFilePath(name)};
+    const auto child = traced(QStringList{"-f", "-qq"} + paths
+                                  + QStringList{"-e", "trace=%file", "-e",
+                                                QString("inject=%file:delay_exit=%1").arg(kHeldUs), "-o", log},
+                              {"play " + name});
+    QVERIFY(child);
+    QTRY_VERIFY_WITH_TIMEOUT(!readFile(log).isEmpty(), kChildMs);
+    QVERIFY(::rename("swap", QFile::encodeName(name).constData()) == 0);
+
+    QVERIFY(child->waitForFinished(kChildMs));
+    QVERIFY2(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0,
+             qPrintable("the play never returned: " + callsNaming(log, name).join(", ")));
+    QVERIFY2(peak(stage.samplesSince(0)) > kAudible, qPrintable("the file put in its place played: "
+                                                                   + callsNaming(log, name).join(", ")));
+}
+
+// Run as "tst_sound --play COMMAND..." it is the child that the tests
+// watching from outside start: it plays the commands, then lets them sound.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "--play") == 0) {
+        ::alarm(kChildSeconds);
+        MixerSound sound;
+        for (const QString &command : QCoreApplication::arguments().mid(2))
+            sound.mciExecute(command.toLatin1().constData());
+        QThread::msleep(kHitMs + kLatencyMs);
+        return 0;
+    }
+    TestSound test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_sound.moc"
