@@ -352,6 +352,10 @@ std::unique_ptr<QProcess> traced(const QStringList &options, const QStringList &
 {
     auto child = std::make_unique<QProcess>();
     child->setProcessChannelMode(QProcess::ForwardedChannels);
+    // LeakSanitizer stops the threads with ptrace, which strace holds already.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    child->setProcessEnvironment(environment);
     child->start("strace", options + QStringList{"--", QCoreApplication::applicationFilePath(), "--play"} + commands);
     if (!child->waitForStarted())
         return nullptr;
