@@ -258,14 +258,15 @@ int runDriver(const QString &soundsFolder, const QString &huntProgram, const QSt
     const double bigPlay = play.value(u"music.big"_s);
     const double smallPlay = play.value(u"music.small"_s);
     const double bigMb = static_cast<double>(QFileInfo(bigFolder + u"/nexusbattle.mp3"_s).size()) / 1e6;
+    const double smallMb = static_cast<double>(QFileInfo(soundsFolder + u"/small/nexusbattle.mp3"_s).size()) / 1e6;
     const QString sound = u"SDL dummy"_s;
     row(u"first sound command, a \"stop\" (loads SDL2_mixer)"_s, sound, number(play.value(u"load"_s), 3) + u" ms"_s);
-    row(u"first \"play\" (opens the output, starts the small music)"_s, sound,
+    row(u"first \"play\" (opens the output, starts the 3-second music)"_s, sound,
         number(play.value(u"open"_s), 3) + u" ms"_s);
-    row(u"\"play nexusbattle.mp3\", %1 MB, median of 20 (longest)"_s.arg(number(bigMb, 1)), sound,
+    row(u"\"play nexusbattle.mp3\", 262 s, %1 MB, median of 20 (longest)"_s.arg(number(bigMb, 1)), sound,
         u"%1 ms (%2)"_s.arg(number(bigPlay, 3), number(play.value(u"music.big.max"_s), 3)),
         u"< %1 ms"_s.arg(kPlayTargetMs), verdict(bigPlay < kPlayTargetMs));
-    row(u"\"play nexusbattle.mp3\", small, median of 20 (longest)"_s, sound,
+    row(u"\"play nexusbattle.mp3\", 3 s, %1 MB, median of 20 (longest)"_s.arg(number(smallMb, 2)), sound,
         u"%1 ms (%2)"_s.arg(number(smallPlay, 3), number(play.value(u"music.small.max"_s), 3)),
         u"< %1 ms"_s.arg(kPlayTargetMs), verdict(smallPlay < kPlayTargetMs));
     for (const QString &length : {u"small"_s, u"long"_s}) {

@@ -19,8 +19,8 @@ echo "building $build..." >&2
     && cmake --build "$build" -j "$(nproc)"; } >"$work/build.log" 2>&1 \
     || { cat "$work/build.log" >&2; exit 1; }
 
-# About 10 MB of music (262 s at 320 kbit/s), a short tune, a short hit and
-# a ten-minute hit (106 MB).
+# About 10 MB of music (262 s at 320 kbit/s), a 3-second tune, a short hit
+# and a ten-minute hit (106 MB); the table's rows name these lengths.
 echo "making the sounds..." >&2
 mkdir -p "$work/big" "$work/small" "$work/long"
 sox -V1 -n -r 44100 -c 2 -b 16 -t wav - synth 262 sine 440 sine 660 \

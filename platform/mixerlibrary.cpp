@@ -38,7 +38,7 @@ std::string MixerLibrary::load()
     resolve(quit, "Mix_Quit");
     resolve(allocateChannels, "Mix_AllocateChannels");
     resolve(loadWavRw, "Mix_LoadWAV_RW");
-    resolve(loadMus, "Mix_LoadMUS");
+    resolve(loadMusTypeRw, "Mix_LoadMUSType_RW");
     resolve(freeChunk, "Mix_FreeChunk");
     resolve(freeMusic, "Mix_FreeMusic");
     resolve(playChannelTimed, "Mix_PlayChannelTimed");

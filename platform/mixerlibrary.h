@@ -38,7 +38,7 @@ public:
     decltype(&Mix_Quit) quit = nullptr;
     decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
     decltype(&Mix_LoadWAV_RW) loadWavRw = nullptr;
-    decltype(&Mix_LoadMUS) loadMus = nullptr;
+    decltype(&Mix_LoadMUSType_RW) loadMusTypeRw = nullptr;
     decltype(&Mix_FreeChunk) freeChunk = nullptr;
     decltype(&Mix_FreeMusic) freeMusic = nullptr;
     decltype(&Mix_PlayChannelTimed) playChannelTimed = nullptr;

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kSampleRate = 44100;
-constexpr int kStereo = 2;
 constexpr int kBufferFrames = 1024;   // about 23 ms, so a hit is heard at once
 constexpr int kEffectChannels = 16;   // hits that may sound together
 constexpr std::size_t kMaxReportChars = 200;
@@ -96,7 +94,7 @@ std::string MixerSound::Output::start()
         mixer.silenceAlsa(false);
         return std::string("no audio output: ") + mixer.getError();
     }
-    if (mixer.openAudio(kSampleRate, AUDIO_S16SYS, kStereo, kBufferFrames) != 0) {
+    if (mixer.openAudio(kOutputRate, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0) {
         const std::string why = "no audio output: " + mixerError(mixer, "Mix_OpenAudio");
         mixer.quitSubSystem(SDL_INIT_AUDIO);
         mixer.silenceAlsa(false);
@@ -182,10 +180,18 @@ std::string MixerSound::playEffect(const std::string &name)
 
 std::string MixerSound::playMusic(const std::string &name)
 {
-    if (const SoundFile sound = openSoundFile(name, soundKind(name)); !sound.problem.empty())
+    const SoundKind kind = soundKind(name);
+    SoundFile sound = openSoundFile(name, kind);
+    if (!sound.problem.empty())
         return sound.problem;
     const MixerLibrary &mixer = m_output.library();
-    MusicPtr music(mixer.loadMus(name.c_str()), MusicDeleter{&mixer});
+    // The music streams from the very file that was checked, and owns it from here on.
+    SDL_RWops *stream = mixer.rwFromFp(sound.file.get(), SDL_TRUE);
+    if (!stream)
+        return mixerError(mixer, "SDL_RWFromFP");
+    sound.file.release();
+    const Mix_MusicType type = kind == SoundKind::Mp3 ? MUS_MP3 : MUS_NONE;
+    MusicPtr music(mixer.loadMusTypeRw(stream, type, 1), MusicDeleter{&mixer});
     if (!music)
         return mixerError(mixer, "Mix_LoadMUS");
     if (mixer.playMusic(music.get(), 0) != 0)

@@ -12,6 +12,11 @@
 
 enum class SoundKind { Wav, Mp3, Other };
 
+// What everything is mixed into: 16-bit stereo at 44.1 kHz.
+constexpr int kOutputRate = 44100;
+constexpr int kOutputChannels = 2;
+constexpr int kOutputSampleBytes = 2;
+
 // Taken from the name's ending, as the mixer does.
 SoundKind soundKind(std::string_view name);
 
@@ -39,13 +44,33 @@ struct SoundFile
     FileVersion version; // of the file that is open
 };
 
+// Opens the file once, without waiting on a FIFO or a device, so that what is
+// checked is what the decoder gets.
 SoundFile openSoundFile(const std::string &name, SoundKind kind);
 
 // The byte length of the MPEG audio frame whose header starts at header, or
 // 0 if those four bytes are no frame header. Free-format frames count as none.
 long mpegFrameBytes(const unsigned char *header);
 
-// Where the MP3 decoder starts to play: the offset of the first of two
-// MPEG audio frames that follow one another, found after the ID3v2 tags at
-// the start and within the junk the decoder searches. -1 if there is none.
-long firstMpegFrame(std::FILE *file);
+// Real files carry one to three; the decoder would skip any number, one
+// read at a time, and on the GUI thread.
+constexpr int kMaxId3Tags = 16;
+
+struct MpegStart
+{
+    long offset = -1;             // of the first frame, if one is found
+    const char *problem = nullptr; // why the decoder would play nothing
+};
+
+// Where the MP3 decoder starts to play: the first of two MPEG audio frames
+// that follow one another, found after the ID3v2 tags at the start and
+// within the junk the decoder searches.
+MpegStart firstMpegFrame(std::FILE *file);
+
+// A hit sound is decoded whole into the output's format; past this it is
+// turned away. About 25 minutes of 44.1 kHz stereo.
+constexpr std::int64_t kMaxDecodedWavBytes = std::int64_t(256) << 20;
+
+// Why the WAV at the file's start cannot be decoded safely, from its "fmt "
+// and "data" chunks; empty if it can.
+std::string wavProblem(std::FILE *file);

@@ -9,7 +9,7 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev libsdl2-mixer-dev libxcb1-dev
     xvfb openbox xdotool x11-utils wmctrl desktop-file-utils
-    sox libsox-fmt-mp3 lame
+    sox libsox-fmt-mp3 lame strace
     # Not for the game: the button tests compare a machine with only
     # DejaVu with one where fontconfig answers a request for "Comic Sans MS"
     # with Comic Neue.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QtEndian>
 
@@ -9,28 +10,60 @@
 constexpr int kFixtureRate = 44100;
 constexpr int kFixtureChannels = 2;
 
-// 16-bit stereo PCM at 44.1 kHz, left and right samples interleaved.
-inline QByteArray wavFile(const QList<qint16> &samples)
+// The format of a WAV file, as its "fmt " chunk gives it.
+struct WavFormat
 {
-    constexpr quint16 kFrameBytes = kFixtureChannels * sizeof(qint16);
-    const auto dataBytes = static_cast<quint32>(samples.size() * qsizetype(sizeof(qint16)));
+    quint16 encoding = 1; // PCM
+    quint16 channels = kFixtureChannels;
+    quint32 rate = kFixtureRate;
+    quint16 bits = 16;
+    quint16 blockBytes = kFixtureChannels * 2;
+    quint16 samplesPerBlock = 0; // written, as compressed formats do, if not 0
+};
+
+// A RIFF WAVE header whose data chunk, of dataBytes, follows it.
+inline QByteArray wavHeader(const WavFormat &format, quint32 dataBytes)
+{
     QByteArray wav;
     auto put32 = [&wav](quint32 v) { wav.append(4, '\0'); qToLittleEndian(v, wav.data() + wav.size() - 4); };
     auto put16 = [&wav](quint16 v) { wav.append(2, '\0'); qToLittleEndian(v, wav.data() + wav.size() - 2); };
+    const quint32 fmtBytes = format.samplesPerBlock ? 20 : 16;
     wav += "RIFF";
-    put32(36 + dataBytes);
+    put32(4 + 8 + fmtBytes + 8 + dataBytes);
     wav += "WAVEfmt ";
-    put32(16);
-    put16(1); // PCM
-    put16(kFixtureChannels);
-    put32(kFixtureRate);
-    put32(kFixtureRate * kFrameBytes);
-    put16(kFrameBytes);
-    put16(16);
+    put32(fmtBytes);
+    put16(format.encoding);
+    put16(format.channels);
+    put32(format.rate);
+    put32(format.rate * format.blockBytes);
+    put16(format.blockBytes);
+    put16(format.bits);
+    if (format.samplesPerBlock) {
+        put16(2);
+        put16(format.samplesPerBlock);
+    }
     wav += "data";
     put32(dataBytes);
-    for (qint16 s : samples)
-        put16(static_cast<quint16>(s));
+    return wav;
+}
+
+// A WAV whose data, all zero, takes no room on disk however long it is.
+inline bool writeSparseWav(const QString &path, const WavFormat &format, quint32 dataBytes)
+{
+    const QByteArray header = wavHeader(format, dataBytes);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(header) == header.size()
+        && file.resize(header.size() + qint64(dataBytes));
+}
+
+// 16-bit stereo PCM at 44.1 kHz, left and right samples interleaved.
+inline QByteArray wavFile(const QList<qint16> &samples)
+{
+    QByteArray wav = wavHeader({}, static_cast<quint32>(samples.size() * qsizetype(sizeof(qint16))));
+    for (qint16 s : samples) {
+        wav.append(2, '\0');
+        qToLittleEndian(s, wav.data() + wav.size() - 2);
+    }
     return wav;
 }
 

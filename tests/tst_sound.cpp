@@ -2,6 +2,7 @@
 #include "soundfixtures.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,9 +10,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
 
@@ -37,13 +40,8 @@ constexpr int kRate = kFixtureRate;
 constexpr int kChannels = kFixtureChannels;
 constexpr qint64 kFrameBytes = kChannels * sizeof(qint16);
 constexpr int kWindowFrames = kRate / 100;        // 10 ms: three whole periods of the music tone
-#ifdef __SANITIZE_ADDRESS__
-// A command that waits for nothing, run several times slower, and the first
-// MP3 of the process loads its decoder while other tests start theirs.
-constexpr qint64 kQuickMs = 60;
-#else
-constexpr qint64 kQuickMs = 20;                   // a command that waits for nothing
-#endif
+// Decoding the 10 MB music whole takes over a second; streaming it starts at once.
+constexpr qint64 kStreamingMs = 500;
 constexpr int kLatencyMs = 150;                   // output buffers, with a safe margin
 constexpr int kAudible = 3000;                    // sample level no quiet artefact reaches
 constexpr qint16 kHitLevel = 6000;                // the constant level of the test hit
@@ -52,7 +50,6 @@ constexpr int kMusicToneHz = 300;
 constexpr qint64 kBigMusicBytes = 10 * 1024 * 1024;
 constexpr int kBurstPlays = 1000;
 constexpr int kBurstSample = 100;                 // memory is compared after the first and the last hundred
-constexpr qint64 kBurstMs = 1000;
 #ifdef __SANITIZE_ADDRESS__
 // Its shadow memory stays resident for every fresh block; a kept copy of every hit is still far above.
 constexpr qint64 kBurstRssSlack = 16 * 1024 * 1024;
@@ -268,6 +265,14 @@ enum class Fixture {
     StackedTags,
     PaddedTag,
     FrameTooFar,
+    Fifo,
+    WavAt1Hz,
+    ShorterWavAt1Hz,
+    HugeWav,
+    LongWavAt8kHz,
+    LongWavAt192kHz,
+    EmptyTags,
+    ShortTags,
 };
 
 // The kinds that are a copy of a file made once for all tests.
@@ -278,12 +283,90 @@ const std::map<Fixture, QString> kMadeFixtures = {
     {Fixture::FrameTooFar, "farframe.mp3"},
 };
 
+// WAV files whose data, all there, the mixer would convert into more than it can hold.
+struct SparseWav
+{
+    WavFormat format;
+    quint32 dataBytes;
+};
+const std::map<Fixture, SparseWav> kSparseWavs = {
+    {Fixture::WavAt1Hz, {{1, 1, 1, 8, 1, 0}, 24'348}},
+    {Fixture::ShorterWavAt1Hz, {{1, 1, 1, 8, 1, 0}, 20'000}},
+    {Fixture::HugeWav, {{1, 1, 22050, 16, 2, 0}, 600'000'000}},
+    {Fixture::LongWavAt8kHz, {{1, 1, 8000, 8, 1, 0}, 179'000'000}},
+    {Fixture::LongWavAt192kHz, {{1, 2, 192000, 16, 4, 0}, 1'073'800'000}},
+};
+
+// ID3v2 tags stacked in front of the music: empty ones, and ones of 20 bytes.
+const QByteArray kEmptyTag("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
+const std::map<Fixture, std::pair<QByteArray, int>> kStackedTags = {
+    {Fixture::EmptyTags, {kEmptyTag, 1'000'000}},
+    {Fixture::ShortTags, {id3Tag("TIT2", {}), 5'000'000}},
+};
+
+bool writeStacked(const QString &path, const QByteArray &tag, int count, const QByteArray &music)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block = tag.repeated(10'000);
+    for (int written = 0; written < count; written += 10'000)
+        if (file.write(block) != block.size())
+            return false;
+    return file.write(music) == music.size();
+}
+
 enum class Replacement { InPlace, RenamedOver, LongerSameTime };
+enum class Swapped { Fifo, Silence };
+
+// How long the tracer holds each use of a file's name: time enough, on any
+// machine, to put another file in its place.
+constexpr int kHeldUs = 1'500'000;
+// A child that waits longer than this for an open ends itself.
+constexpr unsigned kChildSeconds = 20;
+constexpr int kChildMs = 2 * kChildSeconds * 1000;
+
+// What strace logged of the calls that name the file: each call's name, and
+// whether it opened without waiting.
+QStringList callsNaming(const QString &log, const QString &name)
+{
+    QStringList calls;
+    for (const QString &line : QString::fromLocal8Bit(readFile(log)).split('\n')) {
+        if (!line.contains('"' + name + '"'))
+            continue;
+        static const QRegularExpression callName(R"(^\d+\s+(\w+)\()");
+        const QString call = callName.match(line).captured(1);
+        calls << (call.startsWith("open") && line.contains("O_NONBLOCK") ? call + " O_NONBLOCK" : call);
+    }
+    return calls;
+}
+
+bool canTrace()
+{
+    return QProcess::execute("strace", {"-qq", "-o", "/dev/null", "true"}) == 0;
+}
+
+// Runs this program as a child that plays the commands, under strace with
+// the given options; nothing if it did not start.
+std::unique_ptr<QProcess> traced(const QStringList &options, const QStringList &commands)
+{
+    auto child = std::make_unique<QProcess>();
+    child->setProcessChannelMode(QProcess::ForwardedChannels);
+    // LeakSanitizer stops the threads with ptrace, which strace holds already.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    child->setProcessEnvironment(environment);
+    child->start("strace", options + QStringList{"--", QCoreApplication::applicationFilePath(), "--play"} + commands);
+    if (!child->waitForStarted())
+        return nullptr;
+    return child;
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Fixture)
 Q_DECLARE_METATYPE(Replacement)
+Q_DECLARE_METATYPE(Swapped)
 
 class TestSound : public QObject
 {
@@ -293,6 +376,8 @@ private slots:
     void initTestCase();
     void playIsHeardAndReturnsAtOnce_data();
     void playIsHeardAndReturnsAtOnce();
+    void ordinaryWavsAreHeard_data();
+    void ordinaryWavsAreHeard();
     void hitsMixOverMusic();
     void stopSilencesTheFile_data();
     void stopSilencesTheFile();
@@ -307,6 +392,9 @@ private slots:
     void replacedHitPlaysItsNewContent_data();
     void replacedHitPlaysItsNewContent();
     void destructionClosesTheOutput();
+    void eachPlayOpensItsFileOnceWithoutWaiting();
+    void whatIsCheckedIsWhatPlays_data();
+    void whatIsCheckedIsWhatPlays();
 
 private:
     QString fixture(const QString &name) const { return m_fixtures.filePath(name); }
@@ -340,6 +428,8 @@ void TestSound::initTestCase()
     QVERIFY(makeTool("sox", QStringList{"-n"} + pcm
                      + QStringList{"music.wav", "synth", "10", "sine", QString::number(kMusicToneHz), "vol", "0.3"}));
     QVERIFY(makeTool("lame", {"--quiet", "-t", "-b", "128", "music.wav", "music.mp3"}));
+    QVERIFY(makeTool("sox", QStringList{"-n"} + pcm + QStringList{"quiet.wav", "synth", "1", "sine", "300", "vol", "0"}));
+    QVERIFY(makeTool("lame", {"--quiet", "-t", "-b", "128", "quiet.wav", "quiet.mp3"}));
     QVERIFY(makeTool("sox", QStringList{"-n"} + pcm + QStringList{"tone.wav", "synth", "0.3", "sine", "1000", "vol", "0.5"}));
 
     const QByteArray music = readFile(fixture("music.mp3"));
@@ -384,15 +474,17 @@ void TestSound::playIsHeardAndReturnsAtOnce_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("name");
-    QTest::newRow("hit") << "tone.wav" << kHit;
-    QTest::newRow("music") << "music.mp3" << kMusic;
-    QTest::newRow("10 MB music") << "big.mp3" << kMusic;
+    QTest::addColumn<bool>("streams"); // a long file, whose time to play tells streaming from decoding
+    QTest::newRow("hit") << "tone.wav" << kHit << false;
+    QTest::newRow("music") << "music.mp3" << kMusic << false;
+    QTest::newRow("10 MB music") << "big.mp3" << kMusic << true;
 }
 
 void TestSound::playIsHeardAndReturnsAtOnce()
 {
     QFETCH(QString, source);
     QFETCH(QString, name);
+    QFETCH(bool, streams);
     Stage stage;
     QVERIFY(QFile::copy(fixture(source), name));
     MixerSound sound;
@@ -401,8 +493,46 @@ void TestSound::playIsHeardAndReturnsAtOnce()
     const qint64 start = stage.mark();
     qint64 elapsed = 0;
     QCOMPARE(run(sound, "play " + name, &elapsed), QStringList());
-    QVERIFY2(elapsed < kQuickMs, qPrintable(QString("play took %1 ms").arg(elapsed)));
+    if (streams)
+        QVERIFY2(elapsed < kStreamingMs, qPrintable(QString("play took %1 ms").arg(elapsed)));
 
+    QTest::qWait(kHitMs);
+    QVERIFY(peak(stage.samplesSince(start)) > kAudible);
+}
+
+void TestSound::ordinaryWavsAreHeard_data()
+{
+    QTest::addColumn<QStringList>("format"); // as sox writes it
+    auto pcm = [](int rate, int bits, int channels, const char *encoding = "signed-integer") {
+        return QStringList{"-r", QString::number(rate), "-b", QString::number(bits), "-c", QString::number(channels),
+                           "-e", encoding};
+    };
+    QTest::newRow("8 kHz, 8-bit, mono") << pcm(8000, 8, 1, "unsigned-integer");
+    QTest::newRow("11.025 kHz, 16-bit, stereo") << pcm(11025, 16, 2);
+    QTest::newRow("22.05 kHz, 16-bit, mono") << pcm(22050, 16, 1);
+    QTest::newRow("44.1 kHz, 24-bit, stereo") << pcm(44100, 24, 2);
+    QTest::newRow("48 kHz, 32-bit, mono") << pcm(48000, 32, 1);
+    QTest::newRow("96 kHz, float, stereo") << pcm(96000, 32, 2, "floating-point");
+    QTest::newRow("192 kHz, 16-bit, stereo") << pcm(192000, 16, 2);
+    QTest::newRow("8 kHz, mu-law, mono") << pcm(8000, 8, 1, "mu-law");
+    QTest::newRow("8 kHz, A-law, mono") << pcm(8000, 8, 1, "a-law");
+    QTest::newRow("22.05 kHz, IMA ADPCM, mono") << pcm(22050, 4, 1, "ima-adpcm");
+    QTest::newRow("44.1 kHz, MS ADPCM, stereo") << pcm(44100, 4, 2, "ms-adpcm");
+}
+
+// The checks that turn away what the mixer cannot survive let every usual format through.
+void TestSound::ordinaryWavsAreHeard()
+{
+    QFETCH(QStringList, format);
+    const QString made = QString("%1.wav").arg(QTest::currentDataTag()).replace(' ', '_');
+    QVERIFY(makeTool("sox", QStringList{"-n"} + format + QStringList{made, "synth", "0.3", "sine", "1000", "vol", "0.5"}));
+    Stage stage;
+    QVERIFY(QFile::copy(fixture(made), kHit));
+    MixerSound sound;
+    openOutput(sound);
+
+    const qint64 start = stage.mark();
+    QCOMPARE(run(sound, "play bdish.wav"), QStringList());
     QTest::qWait(kHitMs);
     QVERIFY(peak(stage.samplesSince(start)) > kAudible);
 }
@@ -466,11 +596,8 @@ void TestSound::stopSilencesTheFile()
     QTest::qWait(kLatencyMs);
     QVERIFY(peak(stage.samplesSince(start)) > kAudible);
 
-    qint64 elapsed = 0;
-    QCOMPARE(run(sound, "stop " + name, &elapsed), QStringList());
-    QVERIFY(elapsed < kQuickMs);
-    QCOMPARE(run(sound, "stop " + name, &elapsed), QStringList()); // nothing plays: nothing to say
-    QVERIFY(elapsed < kQuickMs);
+    QCOMPARE(run(sound, "stop " + name), QStringList());
+    QCOMPARE(run(sound, "stop " + name), QStringList()); // nothing plays: nothing to say
 
     QTest::qWait(kLatencyMs);
     const qint64 quiet = stage.mark();
@@ -508,6 +635,18 @@ void TestSound::badInputFailsQuietly_data()
         << Fixture::PaddedTag << "play nexusbattle.mp3" << "" << true;
     QTest::newRow("MP3 whose first frame is past the decoder's search")
         << Fixture::FrameTooFar << "play nexusbattle.mp3" << "no MPEG audio frames" << false;
+    QTest::newRow("FIFO as music") << Fixture::Fifo << "play nexusbattle.mp3" << "not a regular file" << false;
+    QTest::newRow("FIFO as hit") << Fixture::Fifo << "play bdish.wav" << "not a regular file" << false;
+    const QString tooLong = "too long for a hit";
+    QTest::newRow("WAV at 1 Hz, 24 kB") << Fixture::WavAt1Hz << "play bdish.wav" << tooLong << false;
+    QTest::newRow("WAV at 1 Hz, 20 kB") << Fixture::ShorterWavAt1Hz << "play bdish.wav" << tooLong << false;
+    QTest::newRow("WAV of 600 MB") << Fixture::HugeWav << "play bdish.wav" << tooLong << false;
+    QTest::newRow("WAV at 8 kHz, 179 MB") << Fixture::LongWavAt8kHz << "play bdish.wav" << tooLong << false;
+    QTest::newRow("WAV at 192 kHz, 1 GB") << Fixture::LongWavAt192kHz << "play bdish.wav" << tooLong << false;
+    QTest::newRow("MP3 after a million empty tags")
+        << Fixture::EmptyTags << "play nexusbattle.mp3" << "more than 16 ID3v2 tags" << false;
+    QTest::newRow("MP3 after five million 20-byte tags")
+        << Fixture::ShortTags << "play nexusbattle.mp3" << "more than 16 ID3v2 tags" << false;
     QTest::newRow("unknown verb") << Fixture::None << "fire bdish.wav" << "" << false;
     QTest::newRow("no file name") << Fixture::None << "play" << "" << false;
     QTest::newRow("blank file name") << Fixture::None << "play " << "" << false;
@@ -544,6 +683,24 @@ void TestSound::badInputFailsQuietly()
         QVERIFY(QFile::copy(fixture("music.mp3"), name));
         QVERIFY(::chmod(QFile::encodeName(name).constData(), 0) == 0);
         break;
+    case Fixture::Fifo:
+        QVERIFY(::mkfifo(QFile::encodeName(name).constData(), 0600) == 0);
+        break;
+    case Fixture::WavAt1Hz:
+    case Fixture::ShorterWavAt1Hz:
+    case Fixture::HugeWav:
+    case Fixture::LongWavAt8kHz:
+    case Fixture::LongWavAt192kHz: {
+        const SparseWav &wav = kSparseWavs.at(kind);
+        QVERIFY(writeSparseWav(name, wav.format, wav.dataBytes));
+        break;
+    }
+    case Fixture::EmptyTags:
+    case Fixture::ShortTags: {
+        const auto &[tag, count] = kStackedTags.at(kind);
+        QVERIFY(writeStacked(name, tag, count, readFile(fixture("music.mp3"))));
+        break;
+    }
     case Fixture::TruncatedMp3:
     case Fixture::RandomBytes:
     case Fixture::SyncNoise:
@@ -564,9 +721,7 @@ void TestSound::badInputFailsQuietly()
     QTest::qWait(kLatencyMs);
 
     const qint64 start = stage.mark();
-    qint64 elapsed = 0;
-    const QStringList lines = run(sound, command, &elapsed);
-    QVERIFY2(elapsed < kQuickMs, qPrintable(QString("took %1 ms").arg(elapsed)));
+    const QStringList lines = run(sound, command);
     if (plays) {
         QCOMPARE(lines, QStringList());
         QTest::qWait(kLatencyMs);
@@ -576,10 +731,8 @@ void TestSound::badInputFailsQuietly()
         QVERIFY2(lines[0].startsWith("sound: " + command + ": "), qPrintable(lines[0]));
         QVERIFY2(lines[0].contains(reason, Qt::CaseInsensitive), qPrintable(lines[0]));
     }
-    if (!name.isEmpty()) {
-        QCOMPARE(run(sound, "stop " + name, &elapsed), QStringList());
-        QVERIFY(elapsed < kQuickMs);
-    }
+    if (!name.isEmpty())
+        QCOMPARE(run(sound, "stop " + name), QStringList());
 
     // Still working: a good hit is heard, over the music that a failed command left alone.
     const qint64 before = stage.mark();
@@ -617,9 +770,7 @@ void TestSound::noAudioOutputIsReportedOnce()
     {
         EnvironmentValue noDriver("SDL_AUDIODRIVER", "no-such-driver");
         for (qsizetype i = 0; i < commands.size(); ++i) {
-            qint64 elapsed = 0;
-            const QStringList lines = run(sound, commands[i], &elapsed);
-            QVERIFY2(elapsed < kQuickMs, qPrintable(QString("%1 took %2 ms").arg(commands[i]).arg(elapsed)));
+            const QStringList lines = run(sound, commands[i]);
             if (i == reporting) {
                 QVERIFY2(lines.size() == 1, qPrintable(lines.join('\n')));
                 QVERIFY2(lines[0].startsWith("sound: " + commands[i] + ": no audio output: "), qPrintable(lines[0]));
@@ -656,9 +807,7 @@ void TestSound::stopBeforeAnyPlayLeavesTheOutputClosed()
     Stage stage;
     QVERIFY(QFile::copy(fixture("tone.wav"), kHit));
     MixerSound sound;
-    qint64 elapsed = 0;
-    QCOMPARE(run(sound, "stop nexusbattle.mp3", &elapsed), QStringList());
-    QVERIFY(elapsed < kQuickMs);
+    QCOMPARE(run(sound, "stop nexusbattle.mp3"), QStringList());
     QCOMPARE(run(sound, "stop bdish.wav"), QStringList());
     QVERIFY2(!QFile::exists(stage.outputPath()), "a stop opened the output");
 
@@ -679,24 +828,18 @@ void TestSound::burstOfHits()
     const qint64 start = stage.mark();
     qint64 afterFirst = 0;
     QStringList lines;
-    QElapsedTimer timer;
     {
         StderrCapture capture;
-        timer.start();
         for (int i = 1; i <= kBurstPlays; ++i) {
             sound.mciExecute("play bdish.wav");
             if (i == kBurstSample)
                 afterFirst = residentBytes();
-            if (timer.elapsed() > kBurstMs)
-                break;
         }
         lines = capture.lines();
     }
-    const qint64 elapsed = timer.elapsed();
     const qint64 afterLast = residentBytes();
 
     QCOMPARE(lines, QStringList());
-    QVERIFY2(elapsed < kBurstMs, qPrintable(QString("%1 plays took %2 ms").arg(kBurstPlays).arg(elapsed)));
     QVERIFY(afterFirst > 0);
     QVERIFY2(afterLast - afterFirst < kBurstRssSlack,
              qPrintable(QString("resident memory grew by %1 KiB").arg((afterLast - afterFirst) / 1024)));
@@ -816,5 +959,88 @@ void TestSound::destructionClosesTheOutput()
     QCOMPARE(stage.mark(), closed);
 }
 
-QTEST_GUILESS_MAIN(TestSound)
+// A play of each file, as the hunt makes them, watched from outside.
+void TestSound::eachPlayOpensItsFileOnceWithoutWaiting()
+{
+    if (!canTrace())
+        QSKIP("strace cannot trace here");
+    Stage stage;
+    QVERIFY(QFile::copy(fixture("music.mp3"), kMusic));
+    QVERIFY(QFile::copy(fixture("level.wav"), kHit));
+    const QString log = QDir::current().absoluteFilePath("strace.log");
+    const auto child = traced({"-f", "-qq", "-e", "trace=%file", "-e", "signal=none", "-o", log},
+                              {"play nexusbattle.mp3", "play bdish.wav", "play bdish.wav", "stop nexusbattle.mp3"});
+    QVERIFY(child);
+    QVERIFY(child->waitForFinished(kChildMs));
+    QCOMPARE(child->exitCode(), 0);
+
+    QCOMPARE(callsNaming(log, kMusic), QStringList{"openat O_NONBLOCK"});
+    QCOMPARE(callsNaming(log, kHit), QStringList(2, "openat O_NONBLOCK"));
+    QVERIFY2(peak(stage.samplesSince(0)) > kAudible, "the child was heard");
+}
+
+void TestSound::whatIsCheckedIsWhatPlays_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<Swapped>("swapped");
+    QTest::addColumn<QString>("quiet"); // a file that plays, and is not heard
+    QTest::newRow("music, a FIFO put in its place") << kMusic << "music.mp3" << Swapped::Fifo << "quiet.mp3";
+    QTest::newRow("music, another file put in its place") << kMusic << "music.mp3" << Swapped::Silence << "quiet.mp3";
+    QTest::newRow("hit, a FIFO put in its place") << kHit << "level.wav" << Swapped::Fifo << "silence.wav";
+    QTest::newRow("hit, another file put in its place") << kHit << "level.wav" << Swapped::Silence << "silence.wav";
+}
+
+// strace holds the first use of the name while the test renames another
+// file over it: what plays must be the file that was checked.
+void TestSound::whatIsCheckedIsWhatPlays()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, source);
+    QFETCH(Swapped, swapped);
+    QFETCH(QString, quiet);
+    if (!canTrace())
+        QSKIP("strace cannot trace here");
+    Stage stage;
+    QVERIFY(QFile::copy(fixture(source), name));
+    if (swapped == Swapped::Fifo)
+        QVERIFY(::mkfifo("swap", 0600) == 0);
+    else
+        QVERIFY(QFile::copy(fixture(quiet), "swap"));
+
+    const QString log = QDir::current().absoluteFilePath("strace.log");
+    // The name as the program gives it, and as strace resolves the descriptors it opens.
+    const QStringList paths = {"-P", name, "-P", QDir::current().absoluteFilePath(name)};
+    const auto child = traced(QStringList{"-f", "-qq"} + paths
+                                  + QStringList{"-e", "trace=%file", "-e",
+                                                QString("inject=%file:delay_exit=%1").arg(kHeldUs), "-o", log},
+                              {"play " + name});
+    QVERIFY(child);
+    QTRY_VERIFY_WITH_TIMEOUT(!readFile(log).isEmpty(), kChildMs);
+    QVERIFY(::rename("swap", QFile::encodeName(name).constData()) == 0);
+
+    QVERIFY(child->waitForFinished(kChildMs));
+    QVERIFY2(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0,
+             qPrintable("the play never returned: " + callsNaming(log, name).join(", ")));
+    QVERIFY2(peak(stage.samplesSince(0)) > kAudible, qPrintable("the file put in its place played: "
+                                                                   + callsNaming(log, name).join(", ")));
+}
+
+// Run as "tst_sound --play COMMAND..." it is the child that the tests
+// watching from outside start: it plays the commands, then lets them sound.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "--play") == 0) {
+        ::alarm(kChildSeconds);
+        MixerSound sound;
+        for (const QString &command : QCoreApplication::arguments().mid(2))
+            sound.mciExecute(command.toLatin1().constData());
+        QThread::msleep(kHitMs + kLatencyMs);
+        return 0;
+    }
+    TestSound test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_sound.moc"

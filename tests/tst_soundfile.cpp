@@ -58,10 +58,16 @@ FilePtr openBytes(const QTemporaryDir &dir, const QByteArray &content)
 
 enum class Fixture { None, Directory, Fifo, Empty, Bytes };
 
+QByteArray tagsThenFrames(const QByteArray &tag, int count)
+{
+    return tag.repeated(count) + frames(4);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fixture)
 Q_DECLARE_METATYPE(SoundKind)
+Q_DECLARE_METATYPE(WavFormat)
 
 class TestSoundFile : public QObject
 {
@@ -72,8 +78,12 @@ private slots:
     void frameBytes();
     void firstFrame_data();
     void firstFrame();
+    void stackedTags_data();
+    void stackedTags();
     void problems_data();
     void problems();
+    void wavProblems_data();
+    void wavProblems();
 };
 
 void TestSoundFile::frameBytes_data()
@@ -155,7 +165,41 @@ void TestSoundFile::firstFrame()
     QTemporaryDir dir;
     const FilePtr file = openBytes(dir, content);
     QVERIFY(file);
-    QCOMPARE(firstMpegFrame(file.get()), offset);
+    QCOMPARE(firstMpegFrame(file.get()).offset, offset);
+}
+
+void TestSoundFile::stackedTags_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<long>("offset");
+    QTest::addColumn<QString>("problem");
+
+    const QByteArray title = titleTag("hunt");
+    const QByteArray emptyTag("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
+    const auto titleBytes = static_cast<long>(title.size());
+    QTest::newRow("16 tags") << tagsThenFrames(title, kMaxId3Tags) << kMaxId3Tags * titleBytes << "";
+    QTest::newRow("17 tags") << tagsThenFrames(title, kMaxId3Tags + 1) << -1L << "more than 16 ID3v2 tags";
+    QTest::newRow("1,000,000 empty tags") << tagsThenFrames(emptyTag, 1'000'000) << -1L << "more than 16 ID3v2 tags";
+    QTest::newRow("17 tags, the last after junk, which is searched as junk")
+        << title.repeated(kMaxId3Tags) + "junk" + tagsThenFrames(title, 1) << kMaxId3Tags * titleBytes + 4 + titleBytes
+        << "";
+}
+
+// The decoder would skip any number of tags, one read each; past the cap
+// the file is turned away before it is walked.
+void TestSoundFile::stackedTags()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(long, offset);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const FilePtr file = openBytes(dir, content);
+    QVERIFY(file);
+    const MpegStart start = firstMpegFrame(file.get());
+    QCOMPARE(start.offset, offset);
+    QCOMPARE(QString(start.problem ? start.problem : ""), problem);
+    if (!problem.isEmpty())
+        QVERIFY2(std::ftell(file.get()) < 1000, "the tags past the cap are not read");
 }
 
 void TestSoundFile::problems_data()
@@ -180,6 +224,10 @@ void TestSoundFile::problems_data()
                                             << titleTag("a") + titleTag("b") + frames(4) << SoundKind::Mp3 << "";
     QTest::newRow("noise as MP3") << Fixture::Bytes << noise(4096) << SoundKind::Mp3 << "no MPEG audio frames";
     QTest::newRow("MP3 as WAV") << Fixture::Bytes << frames(4) << SoundKind::Wav << "not a WAV file";
+    QByteArray manyChunks = wav;
+    manyChunks.insert(12, QByteArray("junk\0\0\0\0", 8).repeated(10'000));
+    QTest::newRow("WAV with more chunks than the loader reads") << Fixture::Bytes << manyChunks << SoundKind::Wav
+                                                                << "no WAV format or data chunk";
     QTest::newRow("anything else is left to the decoder") << Fixture::Bytes << noise(16) << SoundKind::Other << "";
 }
 
@@ -214,6 +262,59 @@ void TestSoundFile::problems()
         QCOMPARE(std::ftell(sound.file.get()), 0L); // ready for the decoder
         QCOMPARE(sound.version.size, std::int64_t(content.size()));
     }
+}
+
+void TestSoundFile::wavProblems_data()
+{
+    QTest::addColumn<WavFormat>("format");
+    QTest::addColumn<quint32>("dataBytes"); // zeros, sparse on disk
+    QTest::addColumn<QString>("problem");   // the start of it
+
+    constexpr quint32 kMiB = 1 << 20;
+    constexpr quint32 kBound = 256 * kMiB;
+    const QString tooLong = "too long for a hit: ";
+    const WavFormat output;
+    const WavFormat mono8{1, 1, 8000, 8, 1, 0};
+    const WavFormat mono8At1Hz{1, 1, 1, 8, 1, 0};
+    const WavFormat mono16{1, 1, 22050, 16, 2, 0};
+    const WavFormat stereo192k{1, 2, 192000, 16, 4, 0};
+    const WavFormat muLaw{7, 1, 8000, 8, 1, 0};
+    const WavFormat imaAdpcm{0x11, 1, 8000, 4, 256, 505};
+
+    QTest::newRow("1 Hz, 24,348 bytes") << mono8At1Hz << 24'348u << tooLong;
+    QTest::newRow("1 Hz, 20,000 bytes") << mono8At1Hz << 20'000u << tooLong;
+    QTest::newRow("22.05 kHz 16-bit mono, 600,000,000 bytes") << mono16 << 600'000'000u << tooLong;
+    QTest::newRow("8 kHz 8-bit mono, 179 MB") << mono8 << 179'000'000u << tooLong;
+    QTest::newRow("8 kHz 8-bit mono, a second") << mono8 << 8000u << "";
+    QTest::newRow("the output's format, 256 MiB") << output << kBound << "";
+    QTest::newRow("the output's format, a frame more") << output << kBound + 4 << tooLong;
+    QTest::newRow("22.05 kHz 16-bit mono, 64 MiB: 256 MiB decoded") << mono16 << 64 * kMiB << "";
+    QTest::newRow("192 kHz stereo, small once resampled but not while") << stereo192k << 1'073'800'000u << tooLong;
+    QTest::newRow("192 kHz stereo, 10 minutes") << stereo192k << 460'800'000u << "";
+    QTest::newRow("mu-law counts as decoded: 60 MB") << muLaw << 60'000'000u << tooLong;
+    QTest::newRow("IMA ADPCM counts as decoded: 60 MB") << imaAdpcm << 60'000'000u << tooLong;
+    QTest::newRow("IMA ADPCM, 60 kB") << imaAdpcm << 60'000u << "";
+    QTest::newRow("rate 0") << WavFormat{1, 2, 0, 16, 4, 0} << 4000u << "corrupt WAV header";
+    QTest::newRow("no channels") << WavFormat{1, 0, 44100, 16, 4, 0} << 4000u << "corrupt WAV header";
+    QTest::newRow("block size 0") << WavFormat{1, 2, 44100, 16, 0, 0} << 4000u << "corrupt WAV header";
+    QTest::newRow("MPEG audio inside") << WavFormat{0x55, 2, 44100, 0, 1, 0} << 4000u << "unsupported WAV encoding";
+}
+
+// A hit is decoded whole and converted to the output's format; what would
+// not fit, or would overflow the conversion, is turned away before.
+void TestSoundFile::wavProblems()
+{
+    QFETCH(WavFormat, format);
+    QFETCH(quint32, dataBytes);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bdish.wav");
+    QVERIFY(writeSparseWav(path, format, dataBytes));
+
+    const SoundFile sound = openSoundFile(QFile::encodeName(path).toStdString(), SoundKind::Wav);
+    const QString found = QString::fromStdString(sound.problem);
+    QVERIFY2(problem.isEmpty() ? found.isEmpty() : found.startsWith(problem), qPrintable(found));
+    QCOMPARE(sound.file != nullptr, problem.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSoundFile)
