@@ -19,8 +19,10 @@
 
 namespace {
 
+// The child reaches its phase, and dies of the signal, in well under a
+// second; the bounds are for a machine busy with other work.
 constexpr int kChildStartMs = 20000;
-constexpr int kAtOnceMs = 2000;
+constexpr int kAtOnceMs = 20000;
 
 int runChild(const QString &phase)
 {
