@@ -145,7 +145,7 @@ void TestRuntimeError::failureEndsTheProgram()
     QFETCH(QString, state);
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {u"--child"_qs, scenario});
-    QVERIFY(child.waitForFinished(20000));
+    QVERIFY(child.waitForFinished(kChildDeadlineMs));
     const QString output = QString::fromUtf8(child.readAllStandardOutput());
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), kRuntimeErrorExitStatus);
@@ -177,7 +177,7 @@ void TestRuntimeError::missingSoundLibraryEndsTheProgram()
                                 u"--child"_qs, scenario});
     if (!child.waitForStarted())
         QSKIP("no unshare here");
-    QVERIFY(child.waitForFinished(20000));
+    QVERIFY(child.waitForFinished(kChildDeadlineMs));
     const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
     const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
     if (!output.startsWith(u"hidden\n"_qs))
