@@ -11,8 +11,9 @@
 namespace {
 
 // A window manager that offers to tell its frame answers within a few
-// milliseconds; one that has stopped answering must not hold up start-up.
-constexpr std::chrono::milliseconds kFrameAnswerTimeout{200};
+// milliseconds, but took up to 1.1 s on a heavily loaded machine. The wait
+// costs start-up only when one offers and then does not answer.
+constexpr std::chrono::milliseconds kFrameAnswerTimeout{2000};
 
 // Drawn at its own size from the top-left corner; what lies beyond the
 // client area is cut off. Only QImage is safe off the GUI thread.

@@ -23,22 +23,23 @@ start_x_server "$workdir"
 start_window_manager "$workdir"
 
 # Every window the window manager frames, moves and maps, from before the
-# program starts; the log has begun once it shows a marker property set.
+# program starts. Events reach the log in order, so once a marker property
+# set on the root shows there, so has everything before it.
 stdbuf -oL xev -root -event substructure -event property >"$workdir/xev.log" 2>&1 &
 xev_pid=$!
-for _ in $(seq 50); do
-    xprop -root -f _HUNT_PLAYER_READY 8s -set _HUNT_PLAYER_READY 1
-    grep -q _HUNT_PLAYER_READY "$workdir/xev.log" && break
-    sleep 0.1
-done
-grep -q _HUNT_PLAYER_READY "$workdir/xev.log" || fail "no log of the root window's events"
+marks() { grep -c _HUNT_PLAYER_MARK "$workdir/xev.log" || true; }
+mark() { xprop -root -f _HUNT_PLAYER_MARK 8s -set _HUNT_PLAYER_MARK 1; }
+more_marks() { (( $(marks) > $1 )); }
+# Until xev listens, a marker is lost; so it is set again until one shows.
+first_mark_shows() { mark; more_marks 0; }
+poll_until 30 first_mark_shows || fail "no log of the root window's events"
 
 unset QT_QPA_PLATFORM
 export SDL_AUDIODRIVER=dummy
 (cd "$workdir" && exec "$hunt") >"$workdir/hunt.out" 2>&1 &
 hunt_pid=$!
 
-window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$hunt_pid" --name 'Детище' | head -n1) \
+window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$hunt_pid" --name 'Детище' | head -n1) \
     || fail "no window with the design caption"
 name() { xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
 
@@ -77,15 +78,22 @@ off_y=$(( 2 * frame_y + frame_height - 2 * area_y - area_height ))
             "on the work area ${area_width}x${area_height} at ($area_x,$area_y)"
 
 # The start button sits at 240,88 with size 321x273 in the client area.
+clicked=$SECONDS
 xdotool mousemove --window "$window" 400 224 click 1
-for _ in $(seq 50); do
-    [[ $(name) == 'Убил ахтунгов - 0; Оставшееся время - '* ]] && break
-    sleep 0.1
-done
-[[ $(name) =~ ^'Убил ахтунгов - 0; Оставшееся время - '(60|59|58)' сек.'$ ]] || fail "hunt caption: $(name)"
+hunting() { [[ $(name) == 'Убил ахтунгов - 0; Оставшееся время - '* ]]; }
+poll_until 30 hunting || true
+caption=$(name)
+# The countdown starts from 60, and has run no longer than the wait.
+waited=$(( SECONDS - clicked + 1 ))
+[[ $caption =~ ^'Убил ахтунгов - 0; Оставшееся время - '([0-9]+)' сек.'$ ]] \
+    && (( BASH_REMATCH[1] <= 60 && BASH_REMATCH[1] >= 60 - waited )) \
+    || fail "hunt caption, ${waited} s after the click: $caption"
 
 # The frame is mapped where it now stands and never moves: every position
 # that the server reports for it from its mapping on is the same.
+seen=$(marks)
+mark
+poll_until 30 more_marks "$seen" || fail "the log of the root window's events stopped"
 hex_frame=$(printf '0x%x' "$frame")
 read -r mapped_at moves < <(awk -v frame="$hex_frame," '
     /^[A-Za-z]+ event,/ { type = $1; detail = 1; next }
@@ -98,8 +106,8 @@ read -r mapped_at moves < <(awk -v frame="$hex_frame," '
 (( moves == 0 )) || fail "frame moved $moves times after it was mapped"
 
 wmctrl -i -c "$window"
-for _ in $(seq 50); do kill -0 "$hunt_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$hunt_pid" 2>/dev/null && fail "still running after the window closed"
+ended() { ! kill -0 "$hunt_pid" 2>/dev/null; }
+poll_until 30 ended || fail "still running after the window closed"
 status=0
 wait "$hunt_pid" || status=$?
 hunt_pid=

@@ -446,6 +446,7 @@ void TestHunt::afterTheEnd()
     HuntFixture hunt({0.5, 0.1});
     Form1 &form = hunt.form;
     form.Command1_Click();
+    form.TimeToLive->stop(); // the test runs the countdown
     form.secondsLeft = 0;
     form.tim_Timer();
     const QString lastCaption = form.windowTitle();
@@ -491,7 +492,9 @@ void TestHunt::realEndOfHuntBox()
         QVERIFY(QTest::qWaitForWindowActive(&other));
     }
     form.Command1_Click();
+    // The test runs the one tick; the countdown would change the caption.
     form.tim->stop();
+    form.TimeToLive->stop();
     form.kills = 3;
     form.secondsLeft = 0;
 

@@ -63,6 +63,13 @@ int runChild(const QString &scenario)
     });
     reader.start(10);
 
+    // The hunt with both timers stopped: each scenario runs only the ticks it
+    // tests, however slowly the machine gets to them.
+    const auto startHunt = [&form] {
+        form.Command1->click();
+        form.tim->stop();
+        form.TimeToLive->stop();
+    };
     if (scenario == u"countdown") {
         form.secondsLeft = std::numeric_limits<std::int32_t>::min();
         form.TimeToLive->start(1);
@@ -71,21 +78,18 @@ int runChild(const QString &scenario)
     } else if (scenario == u"nosoundlibrary-close") {
         QTimer::singleShot(0, [&] { form.close(); });
     } else if (scenario == u"hit") {
-        form.Command1->click();
-        form.tim->stop();
+        startHunt();
         form.kills = std::numeric_limits<std::int32_t>::max();
         QTimer::singleShot(0, [&] { QTest::mouseClick(&form.quorl(form.targetIndex), Qt::LeftButton); });
     } else if (scenario.startsWith(u"escape-")) {
         // One tick writes the caption; the next, from 610 points, is the escape.
-        form.Command1->click();
-        form.tim->stop();
+        startHunt();
         form.tim_Timer();
         form.quorl(form.targetIndex).setLeft(610.0f);
         form.secondsLeft = 59;
         form.tim->start();
     } else if (scenario.startsWith(u"hit-")) {
-        form.Command1->click();
-        form.tim->stop();
+        startHunt();
         form.tim_Timer();
         form.secondsLeft = 59;
         QTimer::singleShot(0, [&] { QTest::mouseClick(&form.quorl(form.targetIndex), Qt::LeftButton); });
@@ -141,7 +145,7 @@ void TestRuntimeError::failureEndsTheProgram()
     QFETCH(QString, state);
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {u"--child"_qs, scenario});
-    QVERIFY(child.waitForFinished(20000));
+    QVERIFY(child.waitForFinished(kChildDeadlineMs));
     const QString output = QString::fromUtf8(child.readAllStandardOutput());
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), kRuntimeErrorExitStatus);
@@ -173,7 +177,7 @@ void TestRuntimeError::missingSoundLibraryEndsTheProgram()
                                 u"--child"_qs, scenario});
     if (!child.waitForStarted())
         QSKIP("no unshare here");
-    QVERIFY(child.waitForFinished(20000));
+    QVERIFY(child.waitForFinished(kChildDeadlineMs));
     const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
     const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
     if (!output.startsWith(u"hidden\n"_qs))

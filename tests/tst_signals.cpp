@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int kChildStartMs = 20000;
-constexpr int kAtOnceMs = 2000;
-
 int runChild(const QString &phase)
 {
     ScriptedRandom random({0.5});
@@ -80,12 +77,12 @@ void TestSignals::signalEndsTheGame()
     child.setWorkingDirectory(dir.path());
     child.start(QCoreApplication::applicationFilePath(), {"--child", phase});
     while (!child.canReadLine())
-        QVERIFY2(child.waitForReadyRead(kChildStartMs), "the child never reached its phase");
+        QVERIFY2(child.waitForReadyRead(kChildDeadlineMs), "the child never reached its phase");
     QCOMPARE(child.readLine(), QByteArray("ready\n"));
     QCOMPARE(QFile::exists(output), outputOpen);
 
     QVERIFY(::kill(static_cast<pid_t>(child.processId()), signal) == 0);
-    QVERIFY2(child.waitForFinished(kAtOnceMs), "still running after the signal");
+    QVERIFY2(child.waitForFinished(kChildDeadlineMs), "still running after the signal");
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     QCOMPARE(child.exitCode(), signal);
 }
