@@ -22,7 +22,8 @@ start_x_server() {
     exec 3<> "$folder/displayfd"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$folder/xvfb.log" 2>&1 &
     x_pid=$!
-    poll_until 30 grep -q . "$folder/displayfd" || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
+    poll_until 30 grep -q . "$folder/displayfd" \
+        || { echo "FAIL: Xvfb did not start: $(tail -n3 "$folder/xvfb.log")" >&2; exit 1; }
     export DISPLAY=":$(head -n1 "$folder/displayfd")"
 }
 
@@ -31,5 +32,6 @@ start_window_manager() {
     local folder=$1
     openbox >"$folder/wm.log" 2>&1 &
     wm_pid=$!
-    poll_until 30 wmctrl -m >/dev/null 2>&1 || { echo "FAIL: window manager did not start" >&2; exit 1; }
+    poll_until 30 wmctrl -m >/dev/null 2>&1 \
+        || { echo "FAIL: window manager did not start: $(tail -n3 "$folder/wm.log")" >&2; exit 1; }
 }
