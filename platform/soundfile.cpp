@@ -41,7 +41,6 @@ long id3v2TagBytes(const unsigned char *head)
     return kId3HeaderBytes * (footer ? 2 : 1) + body;
 }
 
-
 // The first start, up to lastStart, of a frame that a second one of the
 // same stream follows, as the decoder checks before it plays; or -1.
 long firstFramePair(const unsigned char *data, long bytes, long lastStart)
@@ -347,7 +346,9 @@ SoundFile openSoundFile(const std::string &name, SoundKind kind)
         sound.problem = "empty file";
         return sound;
     }
-    if (const int flags = ::fcntl(descriptor, F_GETFL); flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    // Reads of the regular file wait, as the decoder expects.
+    if (const int flags = ::fcntl(descriptor, F_GETFL);
+        flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         sound.problem = std::strerror(errno);
         return sound;
     }

@@ -428,7 +428,8 @@ void TestSound::initTestCase()
     QVERIFY(makeTool("sox", QStringList{"-n"} + pcm
                      + QStringList{"music.wav", "synth", "10", "sine", QString::number(kMusicToneHz), "vol", "0.3"}));
     QVERIFY(makeTool("lame", {"--quiet", "-t", "-b", "128", "music.wav", "music.mp3"}));
-    QVERIFY(makeTool("sox", QStringList{"-n"} + pcm + QStringList{"quiet.wav", "synth", "1", "sine", "300", "vol", "0"}));
+    QVERIFY(makeTool("sox", QStringList{"-n"} + pcm
+                     + QStringList{"quiet.wav", "synth", "1", "sine", "300", "vol", "0"}));
     QVERIFY(makeTool("lame", {"--quiet", "-t", "-b", "128", "quiet.wav", "quiet.mp3"}));
     QVERIFY(makeTool("sox", QStringList{"-n"} + pcm + QStringList{"tone.wav", "synth", "0.3", "sine", "1000", "vol", "0.5"}));
 
@@ -525,7 +526,8 @@ void TestSound::ordinaryWavsAreHeard()
 {
     QFETCH(QStringList, format);
     const QString made = QString("%1.wav").arg(QTest::currentDataTag()).replace(' ', '_');
-    QVERIFY(makeTool("sox", QStringList{"-n"} + format + QStringList{made, "synth", "0.3", "sine", "1000", "vol", "0.5"}));
+    QVERIFY(makeTool("sox", QStringList{"-n"} + format
+                     + QStringList{made, "synth", "0.3", "sine", "1000", "vol", "0.5"}));
     Stage stage;
     QVERIFY(QFile::copy(fixture(made), kHit));
     MixerSound sound;
