@@ -150,7 +150,7 @@ std::string MixerSound::execute(std::string_view command)
 
 std::string MixerSound::playEffect(const std::string &name)
 {
-    const SoundFile sound = openSoundFile(name, SoundKind::Wav);
+    const SoundFile sound = openSoundFile(name);
     if (!sound.problem.empty()) {
         m_decoded.erase(name);
         return sound.problem;
@@ -160,6 +160,8 @@ std::string MixerSound::playEffect(const std::string &name)
     if (decoded == m_decoded.end() || decoded->second.version != sound.version) {
         // Hits that still play an older version keep it until they end.
         m_decoded.erase(name);
+        if (std::string problem = contentProblem(sound.file.get(), SoundKind::Wav); !problem.empty())
+            return problem;
         Mix_Chunk *chunk = mixer.loadWavRw(mixer.rwFromFp(sound.file.get(), SDL_FALSE), 1);
         if (!chunk)
             return mixerError(mixer, "Mix_LoadWAV");
@@ -181,9 +183,11 @@ std::string MixerSound::playEffect(const std::string &name)
 std::string MixerSound::playMusic(const std::string &name)
 {
     const SoundKind kind = soundKind(name);
-    SoundFile sound = openSoundFile(name, kind);
+    SoundFile sound = openSoundFile(name);
     if (!sound.problem.empty())
         return sound.problem;
+    if (std::string problem = contentProblem(sound.file.get(), kind); !problem.empty())
+        return problem;
     const MixerLibrary &mixer = m_output.library();
     // The music streams from the very file that was checked, and owns it from here on.
     SDL_RWops *stream = mixer.rwFromFp(sound.file.get(), SDL_TRUE);

@@ -314,7 +314,7 @@ std::string wavProblem(std::FILE *file)
     return {};
 }
 
-SoundFile openSoundFile(const std::string &name, SoundKind kind)
+SoundFile openSoundFile(const std::string &name)
 {
     SoundFile sound;
     // Without O_NONBLOCK the open of a FIFO waits for a writer, for good.
@@ -352,21 +352,21 @@ SoundFile openSoundFile(const std::string &name, SoundKind kind)
         sound.problem = std::strerror(errno);
         return sound;
     }
-    if (kind == SoundKind::Mp3) {
-        if (const MpegStart start = firstMpegFrame(file.get()); start.problem) {
-            sound.problem = start.problem;
-            return sound;
-        }
-    }
-    if (kind == SoundKind::Wav) {
-        if (std::string problem = wavProblem(file.get()); !problem.empty()) {
-            sound.problem = std::move(problem);
-            return sound;
-        }
-    }
-    std::rewind(file.get());
     sound.file = std::move(file);
     sound.version = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
                      static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim)};
     return sound;
+}
+
+std::string contentProblem(std::FILE *file, SoundKind kind)
+{
+    std::string problem;
+    if (kind == SoundKind::Mp3) {
+        if (const MpegStart start = firstMpegFrame(file); start.problem)
+            problem = start.problem;
+    } else if (kind == SoundKind::Wav) {
+        problem = wavProblem(file);
+    }
+    std::rewind(file);
+    return problem;
 }

@@ -39,14 +39,20 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 struct SoundFile
 {
-    std::string problem; // why it cannot be played; empty if it may be decoded
+    std::string problem; // why it cannot be played; empty if it may be read
     FilePtr file;        // open at its start, unless there is a problem
     FileVersion version; // of the file that is open
 };
 
 // Opens the file once, without waiting on a FIFO or a device, so that what is
-// checked is what the decoder gets.
-SoundFile openSoundFile(const std::string &name, SoundKind kind);
+// checked is what the decoder gets. Only a regular file with something in it
+// is kept open.
+SoundFile openSoundFile(const std::string &name);
+
+// Why the open file's content cannot be decoded as its kind, or an empty
+// text; leaves the file at its start. A version already decoded needs no
+// second look.
+std::string contentProblem(std::FILE *file, SoundKind kind);
 
 // The byte length of the MPEG audio frame whose header starts at header, or
 // 0 if those four bytes are no frame header. Free-format frames count as none.

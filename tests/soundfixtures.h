@@ -88,6 +88,12 @@ inline QByteArray id3Tag(const QByteArray &frameId, const QByteArray &content)
     return tag + frame;
 }
 
+// An ID3v2.3 tag with no frame in it.
+inline QByteArray emptyId3Tag()
+{
+    return QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
+}
+
 inline QByteArray titleTag(const QByteArray &title)
 {
     return id3Tag("TIT2", '\0' + title);

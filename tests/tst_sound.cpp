@@ -298,9 +298,8 @@ const std::map<Fixture, SparseWav> kSparseWavs = {
 };
 
 // ID3v2 tags stacked in front of the music: empty ones, and ones of 20 bytes.
-const QByteArray kEmptyTag("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
 const std::map<Fixture, std::pair<QByteArray, int>> kStackedTags = {
-    {Fixture::EmptyTags, {kEmptyTag, 1'000'000}},
+    {Fixture::EmptyTags, {emptyId3Tag(), 1'000'000}},
     {Fixture::ShortTags, {id3Tag("TIT2", {}), 5'000'000}},
 };
 

@@ -175,11 +175,11 @@ void TestSoundFile::stackedTags_data()
     QTest::addColumn<QString>("problem");
 
     const QByteArray title = titleTag("hunt");
-    const QByteArray emptyTag("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
     const auto titleBytes = static_cast<long>(title.size());
     QTest::newRow("16 tags") << tagsThenFrames(title, kMaxId3Tags) << kMaxId3Tags * titleBytes << "";
     QTest::newRow("17 tags") << tagsThenFrames(title, kMaxId3Tags + 1) << -1L << "more than 16 ID3v2 tags";
-    QTest::newRow("1,000,000 empty tags") << tagsThenFrames(emptyTag, 1'000'000) << -1L << "more than 16 ID3v2 tags";
+    QTest::newRow("1,000,000 empty tags")
+        << tagsThenFrames(emptyId3Tag(), 1'000'000) << -1L << "more than 16 ID3v2 tags";
     QTest::newRow("17 tags, the last after junk, which is searched as junk")
         << title.repeated(kMaxId3Tags) + "junk" + tagsThenFrames(title, 1) << kMaxId3Tags * titleBytes + 4 + titleBytes
         << "";
@@ -255,7 +255,12 @@ void TestSoundFile::problems()
         break;
     }
 
-    const SoundFile sound = openSoundFile(name.toStdString(), kind);
+    SoundFile sound = openSoundFile(name.toStdString());
+    if (sound.file) {
+        sound.problem = contentProblem(sound.file.get(), kind);
+        if (!sound.problem.empty())
+            sound.file.reset();
+    }
     QCOMPARE(QString::fromStdString(sound.problem), problem);
     QCOMPARE(sound.file != nullptr, problem.isEmpty());
     if (sound.file) {
@@ -311,10 +316,11 @@ void TestSoundFile::wavProblems()
     const QString path = dir.filePath("bdish.wav");
     QVERIFY(writeSparseWav(path, format, dataBytes));
 
-    const SoundFile sound = openSoundFile(QFile::encodeName(path).toStdString(), SoundKind::Wav);
-    const QString found = QString::fromStdString(sound.problem);
+    const SoundFile sound = openSoundFile(QFile::encodeName(path).toStdString());
+    QVERIFY(sound.file);
+    const QString found = QString::fromStdString(contentProblem(sound.file.get(), SoundKind::Wav));
     QVERIFY2(problem.isEmpty() ? found.isEmpty() : found.startsWith(problem), qPrintable(found));
-    QCOMPARE(sound.file != nullptr, problem.isEmpty());
+    QCOMPARE(std::ftell(sound.file.get()), 0L);
 }
 
 QTEST_GUILESS_MAIN(TestSoundFile)
